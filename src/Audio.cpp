@@ -1,0 +1,59 @@
+#include "Audio.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Brisvane {
+
+SDL_AudioSpec wavSpec;
+Uint8* wavBuffer = nullptr;
+Uint32 wavLength = 0;
+Uint8* audioPosition = nullptr;
+int32_t audioRemaining = 0;
+
+const char* const musicPath = "resources/sounds/tundel_sheep_version.wav";
+
+void openAudio() {
+    if (SDL_Init(SDL_INIT_AUDIO) < 0)
+        return;
+    if (SDL_LoadWAV_RW(SDL_RWFromFile(musicPath, "rb"), 1, &wavSpec, &wavBuffer, &wavLength) == nullptr)
+        return;
+    audioPosition = wavBuffer;
+    audioRemaining = static_cast<int32_t>(wavLength);
+    wavSpec.callback = audioCallback;
+    wavSpec.userdata = nullptr;
+    if (SDL_OpenAudio(&wavSpec, nullptr) < 0) {
+        std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudio(0);
+}
+
+namespace {
+// The byte value of silence in the music's own format (unsigned 8-bit centres on 0x80).
+Uint8 silenceByte() { return SDL_AUDIO_ISSIGNED(wavSpec.format) ? 0x00 : 0x80; }
+} // namespace
+
+void audioCallback(void*, Uint8* stream, int length) {
+    // SDL does not initialise the buffer: whatever the music does not cover
+    // must be silence, or the device plays stale bytes.
+    int copied = 0;
+    if (audioRemaining > 0) {
+        copied = length < audioRemaining ? length : audioRemaining;
+        SDL_memcpy(stream, audioPosition, static_cast<size_t>(copied));
+        audioPosition += copied;
+        audioRemaining -= copied;
+    }
+    if (copied < length)
+        std::memset(stream + copied, silenceByte(), static_cast<size_t>(length - copied));
+}
+
+void closeAudio() {
+    SDL_CloseAudio();
+    SDL_FreeWAV(wavBuffer);
+    wavBuffer = nullptr;
+    audioPosition = nullptr;
+    audioRemaining = 0;
+}
+
+} // namespace Brisvane

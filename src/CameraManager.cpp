@@ -1,0 +1,7 @@
+#include "CameraManager.h"
+
+namespace Brisvane {
+
+CameraManager cameraManager;
+
+} // namespace Brisvane

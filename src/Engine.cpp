@@ -1,0 +1,168 @@
+#include "Engine.h"
+
+#include <iostream>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Audio.h"
+#include "GameObject.h"
+#include "IGameManager.h"
+#include "LaunchSettings.h"
+
+namespace Brisvane {
+
+std::vector<GameObject*> gameObjects;
+IGameManager* gameManager = nullptr;
+GLFWwindow* window = nullptr;
+int errorCode = 0;
+btDbvtBroadphase* broadphase = nullptr;
+btDefaultCollisionConfiguration* collisionConfiguration = nullptr;
+btCollisionDispatcher* dispatcher = nullptr;
+btSequentialImpulseConstraintSolver* solver = nullptr;
+btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
+double fps = 0.0;
+int renderedVertices = 0;
+
+namespace {
+
+void printLifecycle(const char* line) { std::cout << line << std::endl; }
+
+// Opens the window with a 3.3 core context and loads the GL entry points.
+// Each failure is reported and recorded; later steps are still attempted so
+// that all three messages appear when the window system is missing.
+void openWindow() {
+    if (!glfwInit()) {
+        std::cerr << "Failed to initialize GLFW\n";
+        errorCode = 1;
+    }
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_REFRESH_RATE, launchSettings.refreshRate);
+
+    GLFWmonitor* monitor = launchSettings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    window = glfwCreateWindow(launchSettings.width, launchSettings.height, "Hollowbrake", monitor, nullptr);
+    if (!window) {
+        std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
+        glfwTerminate();
+        errorCode = 1;
+    }
+    glfwMakeContextCurrent(window);
+
+    // GLEW cannot load anything without a current context, so it is not asked to.
+    glewExperimental = GL_TRUE;
+    if (!window || glewInit() != GLEW_OK) {
+        std::cerr << "Failed to initialize GLEW\n";
+        errorCode = 1;
+    }
+}
+
+void createPhysicsWorld() {
+    broadphase = new btDbvtBroadphase();
+    collisionConfiguration = new btDefaultCollisionConfiguration();
+    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    solver = new btSequentialImpulseConstraintSolver();
+    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
+}
+
+void destroyPhysicsWorld() {
+    delete dynamicsWorld;
+    delete solver;
+    delete dispatcher;
+    delete collisionConfiguration;
+    delete broadphase;
+    dynamicsWorld = nullptr;
+    solver = nullptr;
+    dispatcher = nullptr;
+    collisionConfiguration = nullptr;
+    broadphase = nullptr;
+}
+
+} // namespace
+
+void addGameObject(GameObject* object) { gameObjects.push_back(object); }
+
+int init(int argc, const char* const* argv) {
+    printLifecycle("Brisvane init start");
+    openAudio();
+    launchSettings = parseLaunchSettings(argc, argv);
+
+    openWindow();
+    if (errorCode != 0) {
+        // Without a window there is no context: nothing below can work.
+        printLifecycle("Brisvane init end");
+        return errorCode;
+    }
+
+    glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
+    glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+
+    createPhysicsWorld();
+
+    if (gameManager)
+        gameManager->init();
+
+    printLifecycle("Brisvane init end");
+    return errorCode;
+}
+
+int run() {
+    printLifecycle("Brisvane run start");
+    double previousTime = 0.0;
+    do {
+        const double now = glfwGetTime();
+        const double dt = now - previousTime;
+        previousTime = now;
+        fps = 1.0 / dt;
+
+        // A long frame (loading, a stall) is drawn but not simulated.
+        if (dt < 0.25) {
+            const float step = static_cast<float>(dt);
+            dynamicsWorld->stepSimulation(step, 10, step / 10.0f);
+            if (gameManager)
+                gameManager->update(dt);
+            for (GameObject* object : gameObjects)
+                object->update(dt);
+        }
+
+        renderedVertices = 0;
+        if (gameManager)
+            gameManager->draw();
+
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    } while (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_PRESS && !glfwWindowShouldClose(window));
+    printLifecycle("Brisvane run end");
+    return errorCode;
+}
+
+int deinit() {
+    printLifecycle("Brisvane deinit start");
+    closeAudio();
+    if (gameManager)
+        gameManager->deinit();
+
+    // Everything that owns a GL object is released while the context still exists.
+    for (GameObject* object : gameObjects)
+        delete object;
+    gameObjects.clear();
+    destroyPhysicsWorld();
+
+    if (window) {
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
+    glfwTerminate();
+
+    printLifecycle("Brisvane deinit end");
+    return errorCode;
+}
+
+} // namespace Brisvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+class btBroadphaseInterface;
+class btDbvtBroadphase;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct GLFWwindow;
+
+namespace Brisvane {
+
+class GameObject;
+class IGameManager;
+
+// Engine globals shared by the subsystems; they live for the whole process.
+extern std::vector<GameObject*> gameObjects;  // top-level objects, owned, in insertion order
+extern IGameManager* gameManager;             // the running game, not owned
+extern GLFWwindow* window;
+extern int errorCode;                         // 1 after any failed start-up step
+extern btDbvtBroadphase* broadphase;
+extern btDefaultCollisionConfiguration* collisionConfiguration;
+extern btCollisionDispatcher* dispatcher;
+extern btSequentialImpulseConstraintSolver* solver;
+extern btDiscreteDynamicsWorld* dynamicsWorld;
+extern double fps;                            // 1 / frame time of the latest frame
+extern int renderedVertices;                  // vertices submitted by this frame's passes
+
+// Appends a top-level object; the engine deletes it at shut-down.
+void addGameObject(GameObject* object);
+
+// Starts music, window, OpenGL, physics and the game. Returns errorCode (0 = success).
+int init(int argc, const char* const* argv);
+// Runs the frame loop until Escape or the window is closed. Returns errorCode.
+int run();
+// Releases everything init created (also after a failed init). Returns errorCode.
+int deinit();
+
+} // namespace Brisvane

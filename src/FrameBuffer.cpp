@@ -1,0 +1,81 @@
+#include "FrameBuffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/glew.h>
+
+#include "RenderTexture.h"
+
+namespace Brisvane {
+
+ViewportRect viewportCache;
+
+void setViewport(int x, int y, int width, int height) {
+    if (viewportCache.x == x && viewportCache.y == y && viewportCache.width == width &&
+        viewportCache.height == height)
+        return;
+    glViewport(x, y, width, height);
+    viewportCache = {x, y, width, height};
+}
+
+FrameBuffer::FrameBuffer(RenderTexture* colour, RenderTexture* depth) {
+    glGenFramebuffers(1, &id);
+    glBindFramebuffer(GL_FRAMEBUFFER, id);
+    attach(colour, depth);
+    bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    if (colour)
+        glClear(GL_COLOR_BUFFER_BIT);
+    if (depth)
+        glClear(GL_DEPTH_BUFFER_BIT);
+    unbind();
+}
+
+FrameBuffer::~FrameBuffer() { glDeleteFramebuffers(1, &id); }
+
+void FrameBuffer::bind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, id);
+    setViewport(0, 0, width, height);
+}
+
+void FrameBuffer::unbind() {}
+
+void FrameBuffer::clear(bool clearColour, bool clearDepth, float r, float g, float b, float a) {
+    bind();
+    glClearColor(r, g, b, a);
+    if (clearColour)
+        glClear(GL_COLOR_BUFFER_BIT);
+    if (clearDepth)
+        glClear(GL_DEPTH_BUFFER_BIT);
+    unbind();
+}
+
+void FrameBuffer::attach(RenderTexture* colour, RenderTexture* depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, id);
+    if (depth) {
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth->id, 0);
+        width = depth->width;
+        height = depth->height;
+    }
+    if (colour) {
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour->id, 0);
+        const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &drawBuffer);
+        width = colour->width;
+        height = colour->height;
+    } else {
+        glDrawBuffer(GL_NONE);
+    }
+    if (colour || depth) {
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            // An incomplete frame buffer cannot be drawn to; nothing sensible can follow.
+            std::fprintf(stderr, "%s:%d: Assertion `status == GL_FRAMEBUFFER_COMPLETE' failed.\n",
+                         "src/FrameBuffer", __LINE__);
+            std::abort();
+        }
+    }
+}
+
+} // namespace Brisvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "IResource.h"
+
+namespace Brisvane {
+
+class RenderTexture;
+
+// The last rectangle given to glViewport. Every viewport change of the program
+// goes through setViewport, so glViewport is only called when it changes.
+struct ViewportRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+extern ViewportRect viewportCache;
+void setViewport(int x, int y, int width, int height);
+
+// An off-screen frame buffer whose attachments are render textures (not owned).
+class FrameBuffer : public IResource {
+public:
+    // Creates the frame buffer, attaches the textures (either may be null) and
+    // clears them to (0, 0, 0, 0) and depth 1. Leaves it bound.
+    FrameBuffer(RenderTexture* colour, RenderTexture* depth);
+    ~FrameBuffer() override;
+
+    // Binds it and sets the viewport to its size (through viewportCache).
+    void bind() override;
+    // Does nothing: the frame buffer stays bound until another is bound.
+    void unbind() override;
+    // Binds it and clears colour and/or depth with the given clear colour.
+    virtual void clear(bool clearColour, bool clearDepth, float r, float g, float b, float a);
+    // Points the frame buffer at other textures; a null texture leaves that
+    // attachment as it was. Stops the program if the result is incomplete.
+    void attach(RenderTexture* colour, RenderTexture* depth);
+
+    unsigned int id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace Brisvane

@@ -1,0 +1,153 @@
+#include "GameObject.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "CameraManager.h"
+#include "FrameBuffer.h"
+#include "IMaterial.h"
+#include "RenderPasses.h"
+
+namespace Brisvane {
+
+namespace {
+constexpr float degreesToRadians = 0.017453292f;
+}
+
+glm::mat4 translate(const glm::mat4& m, float x, float y, float z) {
+    glm::mat4 result = m;
+    result[3] = m[0] * x + m[1] * y + m[2] * z + m[3];
+    return result;
+}
+
+glm::mat4 rotate(const glm::mat4& m, float degrees, float ax, float ay, float az) {
+    const float angle = degrees * degreesToRadians;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float length = std::sqrt(ax * ax + ay * ay + az * az);
+    if (length == 0.0f)
+        return m; // no axis, no rotation
+    const glm::vec3 n(ax / length, ay / length, az / length);
+    const glm::vec3 t = (1.0f - c) * n;
+
+    glm::mat4 r(1.0f);
+    r[0] = glm::vec4(c + t.x * n.x, t.x * n.y + s * n.z, t.x * n.z - s * n.y, 0.0f);
+    r[1] = glm::vec4(t.y * n.x - s * n.z, c + t.y * n.y, t.y * n.z + s * n.x, 0.0f);
+    r[2] = glm::vec4(t.z * n.x + s * n.y, t.z * n.y - s * n.x, c + t.z * n.z, 0.0f);
+
+    glm::mat4 result = m * r;
+    result[3] = m[3];
+    return result;
+}
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() { delete material; }
+
+void GameObject::setMaterial(IMaterial* newMaterial) {
+    delete material;
+    material = newMaterial;
+}
+
+void GameObject::update(double dt) {
+    if (autoRotate) {
+        const float step = static_cast<float>(dt) * rotationSpeed;
+        if (swingEnabled) {
+            if (swingForward) {
+                rotate(step, rotationAxis.x, rotationAxis.y, rotationAxis.z);
+                swingRemaining -= step;
+            } else {
+                rotate(-1.0f * rotationSpeed * static_cast<float>(dt), rotationAxis.x,
+                       rotationAxis.y, rotationAxis.z);
+                swingRemaining += step;
+            }
+            // Turn around in the update that crosses either end of the swing.
+            if (swingRemaining <= 0.0f)
+                swingForward = false;
+            if (swingRemaining >= swingLimit)
+                swingForward = true;
+        } else {
+            rotate(step, rotationAxis.x, rotationAxis.y, rotationAxis.z);
+        }
+    }
+    for (GameObject* child : children)
+        child->update(dt);
+}
+
+void GameObject::draw(int player) {
+    for (GameObject* child : children)
+        child->draw(player);
+    // A negative index compares as a huge unsigned number and draws nothing.
+    if (!material || !visible || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
+        return;
+    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    if (view.frameBuffer)
+        view.frameBuffer->bind();
+    const glm::mat4 world = getWorldMatrix();
+    material->draw(player, world, view.viewMatrix, view.projectionMatrix);
+    if (view.frameBuffer)
+        view.frameBuffer->unbind();
+}
+
+void GameObject::drawShadow() {
+    for (GameObject* child : children)
+        child->drawShadow();
+    if (material && visible)
+        material->drawShadow(getWorldMatrix(), lightView, lightProjection);
+}
+
+GameObject* GameObject::getParent() { return parent; }
+
+void GameObject::addChild(GameObject* child) {
+    if (child->getParent() != nullptr)
+        std::cout << "child can only have one parent!";
+    child->parent = this;
+    children.push_back(child);
+}
+
+void GameObject::setModelMatrix(const glm::mat4& m) { modelMatrix = m; }
+
+glm::mat4& GameObject::getModelMatrix() { return modelMatrix; }
+
+glm::mat4 GameObject::getWorldMatrix() {
+    if (!parent)
+        return modelMatrix;
+    return parent->getModelMatrix() * modelMatrix;
+}
+
+glm::vec3 GameObject::getPosition() { return glm::vec3(getWorldMatrix()[3]); }
+
+void GameObject::setPosition(float x, float y, float z) {
+    modelMatrix[3][0] = x;
+    modelMatrix[3][1] = y;
+    modelMatrix[3][2] = z;
+}
+
+void GameObject::translate(float x, float y, float z) {
+    modelMatrix = Brisvane::translate(modelMatrix, x, y, z);
+}
+
+void GameObject::rotate(float degrees, float ax, float ay, float az) {
+    modelMatrix = Brisvane::rotate(modelMatrix, degrees, ax, ay, az);
+}
+
+void GameObject::scale(float x, float y, float z) {
+    modelMatrix[0] *= x;
+    modelMatrix[1] *= y;
+    modelMatrix[2] *= z;
+}
+
+void GameObject::setAutoRotation(float ax, float ay, float az, float degreesPerSecond) {
+    rotationAxis = glm::vec3(ax, ay, az);
+    rotationSpeed = degreesPerSecond;
+    autoRotate = true;
+}
+
+void GameObject::setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter) {
+    if (material)
+        material->setTextureFilter(minFilter, magFilter);
+    for (GameObject* child : children)
+        child->setSubtreeTextureFilter(minFilter, magFilter);
+}
+
+} // namespace Brisvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace Brisvane {
+
+class IMaterial;
+
+// Post-multiplies m by a translation: the result moves along m's own axes.
+glm::mat4 translate(const glm::mat4& m, float x, float y, float z);
+// Post-multiplies m by a right-handed rotation of `degrees` about the axis
+// (ax, ay, az), which is normalised first; column 3 of m is kept.
+glm::mat4 rotate(const glm::mat4& m, float degrees, float ax, float ay, float az);
+
+// Base of every scene object: a model matrix relative to the parent, an owned
+// material, non-owning children, and a built-in rotation or back-and-forth swing.
+class GameObject {
+public:
+    GameObject();
+    virtual ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Advances the built-in rotation by dt seconds, then updates the children.
+    virtual void update(double dt);
+    // Draws the children, then this object's material into player `player`'s view.
+    virtual void draw(int player);
+    // Draws the children, then this object's material into the shadow map.
+    virtual void drawShadow();
+    // The parent, or nullptr for a top-level object.
+    virtual GameObject* getParent();
+    // Appends a child (not owned) and makes this object its parent.
+    virtual void addChild(GameObject* child);
+    // Replaces the local transform.
+    virtual void setModelMatrix(const glm::mat4& m);
+    // The local transform (without the parent).
+    virtual glm::mat4& getModelMatrix();
+    // The parent's own model matrix times this one (exactly one level).
+    virtual glm::mat4 getWorldMatrix();
+    // The translation of the world matrix.
+    virtual glm::vec3 getPosition();
+    // Writes the translation of the local transform, keeping its rotation.
+    virtual void setPosition(float x, float y, float z);
+
+    // Destroys the current material at once and owns the new one (may be null).
+    void setMaterial(IMaterial* newMaterial);
+    IMaterial* getMaterial() const { return material; }
+    const std::vector<GameObject*>& getChildren() const { return children; }
+
+    // Operations in the object's own frame: modelMatrix <- modelMatrix x T / R / S.
+    void translate(float x, float y, float z);
+    void rotate(float degrees, float ax, float ay, float az);
+    void scale(float x, float y, float z);
+
+    // Starts turning continuously (or swinging, with swingEnabled) about an axis.
+    void setAutoRotation(float ax, float ay, float az, float degreesPerSecond);
+    // Passes texture filters to this object's material and then to every descendant.
+    void setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter);
+
+    // Animation and visibility, set directly by the kinds that use them.
+    bool visible = true;           // false: this object's material is not drawn (children are)
+    bool autoRotate = false;       // apply rotationSpeed about rotationAxis on every update
+    float swingLimit = 0.0f;       // amplitude of a back-and-forth swing, degrees
+    float swingRemaining = 0.0f;   // swing counter, degrees
+    bool swingEnabled = false;     // with autoRotate: swing instead of turning continuously
+    bool swingForward = false;     // current swing direction
+    glm::vec3 rotationAxis{0.0f};
+    float rotationSpeed = 0.0f;    // degrees per second
+
+protected:
+    IMaterial* material = nullptr;       // owned
+    GameObject* parent = nullptr;        // not owned
+    std::vector<GameObject*> children;   // not owned, in the order of addChild
+    glm::mat4 modelMatrix{1.0f};
+};
+
+} // namespace Brisvane

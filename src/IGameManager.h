@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Brisvane {
+
+// The engine's only view of the game running on it.
+class IGameManager {
+public:
+    // Called once by engine start-up, after the physics world and the views exist.
+    virtual void init() = 0;
+    // Called once by engine shut-down.
+    virtual void deinit() = 0;
+    // Called once per simulated frame, after the physics step; dt in seconds.
+    virtual void update(double dt) = 0;
+    // Called once per frame after the per-player pass, before the composition.
+    virtual void draw() = 0;
+    virtual ~IGameManager() = default;
+};
+
+} // namespace Brisvane
