@@ -1,0 +1,22 @@
+#include "CourseLayout.h"
+
+#include "GameObject.h"
+
+namespace Brisvane::CourseLayout {
+
+glm::mat4 placementMatrix(const Placement& placement) {
+    const Vec3& p = placement.position;
+    glm::mat4 m = translate(glm::mat4(1.0f), p.x, p.y, p.z);
+    const Rotation& r = placement.rotation;
+    if (isRotated(r))
+        m = rotate(m, r.degrees, r.axis.x, r.axis.y, r.axis.z);
+    return m;
+}
+
+glm::vec3 sheepStartPosition(int player) {
+    const float i = static_cast<float>(player);
+    return {sheepStart.x + i * sheepStartStep.x, sheepStart.y + i * sheepStartStep.y,
+            sheepStart.z + i * sheepStartStep.z};
+}
+
+} // namespace Brisvane::CourseLayout
