@@ -10,6 +10,7 @@
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "ResourceCache.h"
 
 namespace Brisvane {
 
@@ -153,6 +154,7 @@ int deinit() {
     for (GameObject* object : gameObjects)
         delete object;
     gameObjects.clear();
+    clearResourceCaches();
     destroyPhysicsWorld();
 
     if (window) {
