@@ -13,6 +13,7 @@
 #include "IGameManager.h"
 #include "LaunchSettings.h"
 #include "RenderPasses.h"
+#include "ResourceCache.h"
 
 namespace Brisvane {
 
@@ -172,6 +173,7 @@ int deinit() {
     gameObjects.clear();
     releaseShadowMap();
     cameraManager.releaseViews();
+    clearResourceCaches();
     destroyPhysicsWorld();
 
     if (window) {

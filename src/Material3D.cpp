@@ -26,7 +26,7 @@ namespace Brisvane {
 
 namespace {
 constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's opacity is made for
-constexpr float volumeSize = 2.0f;             // the volume spans -1..1 in the model's space
+constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
 constexpr int lightBufferSize = 256;
 constexpr float radiansToDegrees = 57.295776f;
 } // namespace
@@ -186,7 +186,7 @@ void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceMod
                                   float samplingRate, const glm::mat4& lightPV) {
     const glm::mat4 invM = glm::inverse(M);
     glUniformMatrix4fv(at.invM, 1, GL_FALSE, &invM[0][0]);
-    glUniform1f(at.size, volumeSize);
+    glUniform1f(at.size, volumeExtent);
     glUniform1f(at.divRefByCurSamplingRate, referenceSamplingRate / samplingRate);
     glUniformMatrix4fv(at.sliceModel, 1, GL_FALSE, &sliceModel[0][0]);
     glUniformMatrix4fv(at.lightPV, 1, GL_FALSE, &lightPV[0][0]);
