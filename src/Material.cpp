@@ -9,6 +9,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "Engine.h"
+#include "FrameBuffer.h"
 #include "GameObject.h"
 #include "ModelData.h"
 #include "RenderPasses.h"
