@@ -36,13 +36,18 @@ std::size_t remainingBytes(std::FILE* file) {
 std::vector<DdsLevel> ddsLevels(unsigned int width, unsigned int height, unsigned int mipMapCount,
                                 unsigned int blockBytes, std::size_t dataSize) {
     std::vector<DdsLevel> levels;
+    if (blockBytes == 0)
+        return levels;
     std::uint64_t w = width;
     std::uint64_t h = height;
     std::uint64_t offset = 0;
     for (unsigned int level = 0; level < mipMapCount && (w != 0 || h != 0); ++level) {
-        const std::uint64_t size = (w + 3) / 4 * ((h + 3) / 4) * blockBytes;
-        if (size > dataSize - offset)
+        // At most 2^30 blocks per side, so the block count cannot overflow;
+        // the byte count is only formed once it is known to fit the data.
+        const std::uint64_t blocks = (w + 3) / 4 * ((h + 3) / 4);
+        if (blocks > (dataSize - offset) / blockBytes)
             break; // the file ends inside this level: it and all smaller ones are left out
+        const std::uint64_t size = blocks * blockBytes;
         levels.push_back({static_cast<unsigned int>(w), static_cast<unsigned int>(h),
                           static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
         offset += size;

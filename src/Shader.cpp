@@ -48,10 +48,13 @@ GLuint addGeometryStage(GLuint program, const std::string& path) {
     const std::string source = readShaderSource(path);
     const GLuint shader = glCreateShader(GL_GEOMETRY_SHADER);
     compileAndAttach(program, shader, source);
-    // The geometry stage turns each point into a four-corner strip.
-    glProgramParameteriEXT(program, GL_GEOMETRY_INPUT_TYPE_EXT, GL_POINTS);
-    glProgramParameteriEXT(program, GL_GEOMETRY_OUTPUT_TYPE_EXT, GL_TRIANGLE_STRIP);
-    glProgramParameteriEXT(program, GL_GEOMETRY_VERTICES_OUT_EXT, 4);
+    // The geometry stage turns each point into a four-corner strip. The
+    // extension's entry point may be missing on a core-profile driver.
+    if (glProgramParameteriEXT) {
+        glProgramParameteriEXT(program, GL_GEOMETRY_INPUT_TYPE_EXT, GL_POINTS);
+        glProgramParameteriEXT(program, GL_GEOMETRY_OUTPUT_TYPE_EXT, GL_TRIANGLE_STRIP);
+        glProgramParameteriEXT(program, GL_GEOMETRY_VERTICES_OUT_EXT, 4);
+    }
     return shader;
 }
 
