@@ -1,7 +1,140 @@
 #include "CameraManager.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/glew.h>
+
+#include "LaunchSettings.h"
+#include "ResourceCache.h"
+#include "Shader.h"
+
 namespace Brisvane {
 
 CameraManager cameraManager;
+
+ViewRect viewRectFor(int playerCount, int player) {
+    if (playerCount == 1) {
+        if (player == 0)
+            return {1.0f, -1.0f, -1.0f, 1.0f};
+    } else if (playerCount == 2) {
+        if (player == 0)
+            return {1.0f, 0.0f, -1.0f, 1.0f};
+        if (player == 1)
+            return {0.0f, -1.0f, -1.0f, 1.0f};
+    } else {
+        switch (player) {
+        case 0: return {1.0f, 0.0f, -1.0f, 0.0f};
+        case 1: return {1.0f, 0.0f, 0.0f, 1.0f};
+        case 2: return {0.0f, -1.0f, -1.0f, 0.0f};
+        case 3: return {0.0f, -1.0f, 0.0f, 1.0f};
+        default: break;
+        }
+    }
+    return {};
+}
+
+ViewportRect viewportFor(const ViewRect& rect, int windowWidth, int windowHeight) {
+    const float w = static_cast<float>(windowWidth);
+    const float h = static_cast<float>(windowHeight);
+    // The rectangle's top becomes the viewport's y: glViewport counts from the
+    // bottom, which puts player 0 in the lower half.
+    ViewportRect viewport;
+    viewport.x = static_cast<int>((rect.left * 0.5f + 0.5f) * w);
+    viewport.y = static_cast<int>((1.0f - (rect.top * 0.5f + 0.5f)) * h);
+    viewport.width = static_cast<int>((rect.right * 0.5f + 0.5f) * w) - viewport.x;
+    viewport.height = static_cast<int>((1.0f - (rect.bottom * 0.5f + 0.5f)) * h) - viewport.y;
+    return viewport;
+}
+
+TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount) {
+    const int height = playerCount == 2 ? windowHeight / 2 : windowHeight;
+    return {std::max(1, windowWidth), std::max(1, height)};
+}
+
+const std::vector<glm::vec3>& fullViewQuad() {
+    static const std::vector<glm::vec3> quad = {
+        {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 0.0f},  {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f},
+    };
+    return quad;
+}
+
+void CameraManager::initViews() {
+    compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
+                                       "resources/shaders/Passthrough.fragmentshader", "");
+    eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
+}
+
+PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection,
+                                   int index) {
+    const TargetSize size =
+        renderTargetSize(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+    PlayerView playerView;
+    playerView.camera = camera;
+    playerView.viewMatrix = view;
+    playerView.projectionMatrix = projection;
+    playerView.quad = std::make_unique<VertexBuffer>(fullViewQuad());
+    playerView.colourTexture =
+        std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
+    playerView.depthTexture =
+        std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthKind);
+    playerView.frameBuffer =
+        std::make_unique<FrameBuffer>(playerView.colourTexture.get(), playerView.depthTexture.get());
+    playerView.index = index;
+    views.push_back(std::move(playerView));
+    return views.back();
+}
+
+void CameraManager::removeView(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= views.size())
+        return;
+    views.erase(views.begin() + position);
+}
+
+void CameraManager::getViewRect(int player, float& top, float& bottom, float& left, float& right) const {
+    if (player < 0) {
+        std::fprintf(stderr, "%s:%d: Assertion `player >= 0' failed.\n", "src/CameraManager", __LINE__);
+        std::abort();
+    }
+    const ViewRect rect = viewRectFor(launchSettings.playerCount, player);
+    top = rect.top;
+    bottom = rect.bottom;
+    left = rect.left;
+    right = rect.right;
+}
+
+void CameraManager::composeViews() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    if (compositionProgram)
+        compositionProgram->bind();
+
+    for (size_t i = 0; i < views.size(); ++i) {
+        ViewRect rect;
+        getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
+        const ViewportRect viewport = viewportFor(rect, launchSettings.width, launchSettings.height);
+        setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+
+        PlayerView& view = views[i];
+        view.colourTexture->bind(0);
+        glUniform1i(eyeTextureLocation, 0);
+        view.quad->bind();
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(view.quad->data.size()));
+        view.colourTexture->unbind(0);
+        view.quad->unbind();
+    }
+    if (compositionProgram)
+        compositionProgram->unbind();
+}
+
+void CameraManager::releaseViews() {
+    views.clear();
+    compositionProgram.reset();
+    eyeTextureLocation = -1;
+}
 
 } // namespace Brisvane

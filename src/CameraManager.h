@@ -1,33 +1,86 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "FrameBuffer.h"
+#include "RenderTexture.h"
+#include "VertexBuffer.h"
+
 namespace Brisvane {
 
 class Camera;
-class FrameBuffer;
-class RenderTexture;
-class VertexBuffer;
+class Shader;
 
 // One player's picture: the camera's matrices and the off-screen target that the
 // per-player pass renders into. The position in the view list is the player index.
 struct PlayerView {
-    Camera* camera = nullptr;                 // not owned
-    glm::mat4 viewMatrix{1.0f};               // written by the camera on every update
-    glm::mat4 projectionMatrix{1.0f};         // written by the camera when it is created
-    RenderTexture* colourTexture = nullptr;
-    RenderTexture* depthTexture = nullptr;
-    FrameBuffer* frameBuffer = nullptr;
-    VertexBuffer* quad = nullptr;
-    int index = 0;
+    Camera* camera = nullptr;                     // not owned
+    glm::mat4 viewMatrix{1.0f};                   // written by the camera on every update
+    glm::mat4 projectionMatrix{1.0f};             // written by the camera when it is created
+    std::unique_ptr<RenderTexture> colourTexture; // RGBA, 8 bits per channel
+    std::unique_ptr<RenderTexture> depthTexture;  // 24-bit depth
+    std::unique_ptr<FrameBuffer> frameBuffer;     // colour attachment 0 + depth
+    std::unique_ptr<VertexBuffer> quad;           // the full-view quad, two triangles
+    int index = 0;                                // list length when the view was created
 };
+
+// A window rectangle in normalised device coordinates; all zero means none.
+struct ViewRect {
+    float top = 0.0f, bottom = 0.0f, left = 0.0f, right = 0.0f;
+};
+
+// Where player `player` of `playerCount` appears: the whole window for one
+// player, stacked halves for two, quarters for three or four; player 0 at the
+// bottom. Players without a place get the all-zero rectangle.
+ViewRect viewRectFor(int playerCount, int player);
+
+// The window viewport (pixels, y from the bottom) of a rectangle, computed in
+// floats and truncated. The all-zero rectangle gives an empty viewport.
+ViewportRect viewportFor(const ViewRect& rect, int windowWidth, int windowHeight);
+
+// The size every player view renders at: the window, with half its height
+// (integer division, at least one pixel) when two players share it.
+struct TargetSize {
+    int width = 0, height = 0;
+};
+TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount);
+
+// The six positions of a quad covering -1..1 as two counter-clockwise triangles.
+const std::vector<glm::vec3>& fullViewQuad();
 
 // Keeps the player views and composes them onto the window.
 class CameraManager {
 public:
+    CameraManager() = default;
+    CameraManager(const CameraManager&) = delete;
+    CameraManager& operator=(const CameraManager&) = delete;
+
+    // Gets the composition program and its "eyeTexture" location. Called once
+    // with the context current, before any camera exists.
+    void initViews();
+    // Appends a view with its own quad, colour and depth textures and frame
+    // buffer at the render-target size. The reference is valid until the list
+    // changes again.
+    PlayerView& addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection, int index);
+    // Erases the view at `position` and releases its GL objects; the views
+    // behind it move one place forward. Positions outside the list are ignored.
+    void removeView(int position);
+    // The rectangle of player `player` for the launch settings' player count.
+    // A negative player is a programming error and stops the program.
+    void getViewRect(int player, float& top, float& bottom, float& left, float& right) const;
+    // Draws every view's colour texture into its window rectangle.
+    void composeViews();
+    // Releases all views and the composition program while the context exists.
+    void releaseViews();
+
     std::vector<PlayerView> views;
+
+private:
+    std::shared_ptr<Shader> compositionProgram;
+    int eyeTextureLocation = -1;
 };
 
 extern CameraManager cameraManager;

@@ -7,9 +7,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Audio.h"
+#include "BulletDebugDrawer.h"
+#include "CameraManager.h"
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "RenderPasses.h"
+#include "ResourceCache.h"
 
 namespace Brisvane {
 
@@ -26,6 +30,9 @@ double fps = 0.0;
 int renderedVertices = 0;
 
 namespace {
+
+// Draws the physics world's diagnostics; the world only borrows it.
+BulletDebugDrawer* debugDrawer = nullptr;
 
 void printLifecycle(const char* line) { std::cout << line << std::endl; }
 
@@ -67,9 +74,15 @@ void createPhysicsWorld() {
     solver = new btSequentialImpulseConstraintSolver();
     dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
+    debugDrawer = new BulletDebugDrawer();
+    dynamicsWorld->setDebugDrawer(debugDrawer);
 }
 
 void destroyPhysicsWorld() {
+    if (dynamicsWorld)
+        dynamicsWorld->setDebugDrawer(nullptr);
+    delete debugDrawer;
+    debugDrawer = nullptr;
     delete dynamicsWorld;
     delete solver;
     delete dispatcher;
@@ -103,8 +116,10 @@ int init(int argc, const char* const* argv) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    initShadowMap();
 
     createPhysicsWorld();
+    cameraManager.initViews();
 
     if (gameManager)
         gameManager->init();
@@ -133,8 +148,11 @@ int run() {
         }
 
         renderedVertices = 0;
+        renderShadowPass();
+        renderPlayerViews();
         if (gameManager)
             gameManager->draw();
+        cameraManager.composeViews();
 
         glfwSwapBuffers(window);
         glfwPollEvents();
@@ -153,6 +171,9 @@ int deinit() {
     for (GameObject* object : gameObjects)
         delete object;
     gameObjects.clear();
+    releaseShadowMap();
+    cameraManager.releaseViews();
+    clearResourceCaches();
     destroyPhysicsWorld();
 
     if (window) {

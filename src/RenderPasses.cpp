@@ -1,17 +1,47 @@
 #include "RenderPasses.h"
 
 #include <GL/glew.h>
-#include <glm/gtc/matrix_transform.hpp>
+
+#include "Camera.h"
+#include "CameraManager.h"
+#include "Engine.h"
+#include "FrameBuffer.h"
+#include "GameObject.h"
+#include "LaunchSettings.h"
+#include "RenderTexture.h"
+#include "ResourceCache.h"
+#include "Shader.h"
 
 namespace Brisvane {
+
+namespace {
+// The ortho box of the light before the game sets its own.
+glm::mat4 initialLightProjection() {
+    glm::mat4 m(1.0f);
+    const float left = -100.0f, right = 100.0f, bottom = -650.0f, top = 200.0f;
+    const float zNear = -400.0f, zFar = 15.0f;
+    m[0][0] = 2.0f / (right - left);
+    m[1][1] = 2.0f / (top - bottom);
+    m[2][2] = -2.0f / (zFar - zNear);
+    m[3][0] = -(right + left) / (right - left);
+    m[3][1] = -(top + bottom) / (top - bottom);
+    m[3][2] = -(zFar + zNear) / (zFar - zNear);
+    return m;
+}
+} // namespace
 
 glm::vec3 lightDirection(0.0f, 1.0f, 1.0f);
 glm::vec3 lightColor(0.8f, 0.6f, 0.6f);
 glm::vec3 ambientColor(0.1f, 0.1f, 0.1f);
 glm::vec3 specularColor(0.3f, 0.3f, 0.3f);
-glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-glm::mat4 lightProjection = glm::ortho(-100.0f, 100.0f, -650.0f, 200.0f, -400.0f, 15.0f);
+glm::mat4 lightView = lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+glm::mat4 lightProjection = initialLightProjection();
 float shadowSampleDistance = 1000.0f;
+
+RenderTexture* shadowDepthTexture = nullptr;
+FrameBuffer* shadowFrameBuffer = nullptr;
+std::shared_ptr<Shader> depthProgram;
+int lightMVPLocation = -1;
 
 bool cullingEnabled = true;
 bool wireframeMode = false;
@@ -19,5 +49,53 @@ bool furBlending = true;
 bool particleBlending = true;
 unsigned int minFilter = GL_LINEAR;
 unsigned int magFilter = GL_LINEAR;
+
+void setLightDirection(float x, float y, float z) {
+    lightDirection = glm::normalize(glm::vec3(x, y, z));
+    lightView = lookAt(glm::vec3(0.0f), lightDirection, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void initShadowMap() {
+    shadowDepthTexture = new RenderTexture(shadowMapSize, shadowMapSize, RenderTexture::depthKind);
+    shadowFrameBuffer = new FrameBuffer(nullptr, shadowDepthTexture);
+    depthProgram = acquireShader("resources/shaders/DepthRTT.vertexshader",
+                                 "resources/shaders/DepthRTT.fragmentshader", "");
+    lightMVPLocation = glGetUniformLocation(depthProgram->id, "lightMVP");
+}
+
+void releaseShadowMap() {
+    delete shadowFrameBuffer;
+    shadowFrameBuffer = nullptr;
+    delete shadowDepthTexture;
+    shadowDepthTexture = nullptr;
+    depthProgram.reset();
+    lightMVPLocation = -1;
+}
+
+void renderShadowPass() {
+    if (!shadowFrameBuffer)
+        return;
+    shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    // Pushes the casters' depth back in proportion to their slope, so that lit
+    // surfaces do not shadow themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(4.0f, 0.0f);
+    for (GameObject* object : gameObjects)
+        object->drawShadow();
+}
+
+void renderPlayerViews() {
+    // The offset stays enabled but is zero outside the shadow pass.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 0.0f);
+    for (int player = 0; player < launchSettings.playerCount; ++player) {
+        if (static_cast<size_t>(player) >= cameraManager.views.size())
+            continue;
+        PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+        view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+        for (GameObject* object : gameObjects)
+            object->draw(player);
+    }
+}
 
 } // namespace Brisvane

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 namespace Brisvane {
+
+class FrameBuffer;
+class RenderTexture;
+class Shader;
 
 // The one directional light.
 extern glm::vec3 lightDirection;     // direction the light shines along (normalised by setLightDirection)
@@ -14,12 +20,35 @@ extern glm::mat4 lightView;          // the light's view matrix
 extern glm::mat4 lightProjection;    // the light's orthographic projection
 extern float shadowSampleDistance;   // "ShadowMappingSampleDistance"
 
+// The shadow map, created by initShadowMap and released by releaseShadowMap.
+constexpr int shadowMapSize = 4096;
+extern RenderTexture* shadowDepthTexture;      // depth with comparison, sampled as a shadow sampler
+extern FrameBuffer* shadowFrameBuffer;         // depth only, shadowDepthTexture attached
+extern std::shared_ptr<Shader> depthProgram;   // DepthRTT
+extern int lightMVPLocation;                   // "lightMVP" in depthProgram
+
 // Render settings switched by the debug keys and read while drawing.
-extern bool cullingEnabled;
-extern bool wireframeMode;
-extern bool furBlending;
-extern bool particleBlending;
-extern unsigned int minFilter;
-extern unsigned int magFilter;
+extern bool cullingEnabled;     // Material skips meshes whose bounds are outside the view
+extern bool wireframeMode;      // draw meshes and fur slices as lines
+extern bool furBlending;        // blend the fur slices in the eye buffer
+extern bool particleBlending;   // blend the dust particles
+extern unsigned int minFilter;  // texture minification filter (GL enum)
+extern unsigned int magFilter;  // texture magnification filter (GL enum)
+
+// Normalises (x, y, z) into lightDirection and points lightView along it, from
+// the origin with up (0, 1, 0). The direction must be non-zero and not vertical.
+void setLightDirection(float x, float y, float z);
+
+// Creates the 4096 x 4096 shadow map, its frame buffer and the depth program.
+// Called once, with the context current and the global GL state set up.
+void initShadowMap();
+// Deletes the shadow map and releases the depth program; needs the context.
+void releaseShadowMap();
+
+// Clears the shadow map and draws every top-level object's shadow into it,
+// with a slope-scaled polygon offset against self-shadowing.
+void renderShadowPass();
+// Clears each player's view and draws every top-level object into it.
+void renderPlayerViews();
 
 } // namespace Brisvane

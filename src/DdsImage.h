@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Brisvane {
+
+// One mip level inside DdsImage::data.
+struct DdsLevel {
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::size_t offset = 0; // bytes from the start of data
+    std::size_t size = 0;   // compressed bytes of the level
+};
+
+// A DXT-compressed image as read from a DDS file.
+struct DdsImage {
+    unsigned int format = 0;      // GL_COMPRESSED_RGBA_S3TC_DXT{1,3,5}_EXT
+    unsigned int blockBytes = 0;  // bytes per 4 x 4 block: 8 (DXT1) or 16
+    unsigned int width = 0;       // level 0
+    unsigned int height = 0;
+    unsigned int mipMapCount = 0; // levels the header announces
+    std::vector<unsigned char> data;
+    std::vector<DdsLevel> levels; // the announced levels that lie completely in data
+};
+
+// The levels of a mip chain that fit completely into `dataSize` bytes, level 0
+// first, stopping at the first one that does not fit.
+std::vector<DdsLevel> ddsLevels(unsigned int width, unsigned int height, unsigned int mipMapCount,
+                                unsigned int blockBytes, std::size_t dataSize);
+
+// Reads a DDS file. Returns false when it cannot be opened (after the message
+// and a wait for Enter) or, silently, when the magic or the FourCC is wrong.
+bool readDdsImage(const std::string& path, DdsImage& image);
+
+} // namespace Brisvane

@@ -1,0 +1,192 @@
+#include "Material.h"
+
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include <GL/glew.h>
+#include <btBulletCollisionCommon.h>
+
+#include "Engine.h"
+#include "FrameBuffer.h"
+#include "GameObject.h"
+#include "ModelData.h"
+#include "RenderPasses.h"
+#include "RenderTexture.h"
+#include "ResourceCache.h"
+#include "Shader.h"
+#include "Texture.h"
+
+namespace Brisvane {
+
+const glm::mat4 shadowBiasMatrix(0.5f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.5f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, 0.5f, 0.0f,
+                                 0.5f, 0.5f, 0.5f, 1.0f);
+
+bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax) {
+    const glm::vec3 corners[8] = {
+        {boundsMin.x, boundsMin.y, boundsMin.z}, {boundsMin.x, boundsMin.y, boundsMax.z},
+        {boundsMin.x, boundsMax.y, boundsMin.z}, {boundsMin.x, boundsMax.y, boundsMax.z},
+        {boundsMax.x, boundsMin.y, boundsMin.z}, {boundsMax.x, boundsMin.y, boundsMax.z},
+        {boundsMax.x, boundsMax.y, boundsMin.z}, {boundsMax.x, boundsMax.y, boundsMax.z},
+    };
+    for (const glm::vec3& corner : corners) {
+        const glm::vec4 c = mvp * glm::vec4(corner, 1.0f);
+        const auto within = [&c](float value) { return -c.w <= value && value < c.w; };
+        if (within(c.x) || within(c.y) || within(c.z))
+            return true;
+    }
+    return false;
+}
+
+void applyTextureFilters() {
+    for (GameObject* object : gameObjects)
+        object->setSubtreeTextureFilter(minFilter, magFilter);
+}
+
+Material::Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
+                   std::string fragmentShaderPath) {
+    program = acquireShader(vertexShaderPath, fragmentShaderPath, "");
+    mvpLocation = glGetUniformLocation(program->id, "MVP");
+    viewLocation = glGetUniformLocation(program->id, "V");
+    modelLocation = glGetUniformLocation(program->id, "M");
+
+    texture = acquireTexture(texturePath);
+    diffuseTextureLocation = glGetUniformLocation(program->id, "DiffuseTextureSampler");
+
+    if (!modelPath.empty())
+        model = acquireModel(modelPath);
+
+    program->bind();
+    invLightDirectionLocation = glGetUniformLocation(program->id, "invLightDirection_worldspace");
+    lightColorLocation = glGetUniformLocation(program->id, "LightColor");
+    ambientColorLocation = glGetUniformLocation(program->id, "AmbientColor");
+    specularColorLocation = glGetUniformLocation(program->id, "SpecularColor");
+    textureTilingLocation = glGetUniformLocation(program->id, "TextureTiling");
+    lightBiasMVPLocation = glGetUniformLocation(program->id, "LightBiasMVP");
+    shadowMapLocation = glGetUniformLocation(program->id, "shadowMap");
+    sampleDistanceLocation = glGetUniformLocation(program->id, "ShadowMappingSampleDistance");
+}
+
+Material::~Material() = default;
+
+void Material::draw(int, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+    if (!model || !texture)
+        return;
+    const glm::mat4 mvp = P * V * M;
+    if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
+        return;
+
+    program->bind();
+    const glm::mat4 lightBiasMVP = shadowBiasMatrix * lightProjection * lightView * M;
+    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, &mvp[0][0]);
+    glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &M[0][0]);
+    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, &V[0][0]);
+    glUniformMatrix4fv(lightBiasMVPLocation, 1, GL_FALSE, &lightBiasMVP[0][0]);
+    const glm::vec3 towardsLight = -lightDirection;
+    glUniform3f(invLightDirectionLocation, towardsLight.x, towardsLight.y, towardsLight.z);
+    glUniform3f(lightColorLocation, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(ambientColorLocation, ambientColor.x, ambientColor.y, ambientColor.z);
+    glUniform3f(specularColorLocation, specularColor.x, specularColor.y, specularColor.z);
+    glUniform2f(textureTilingLocation, textureTiling.x, textureTiling.y);
+    glUniform1f(sampleDistanceLocation, shadowSampleDistance);
+
+    texture->bind(0);
+    glUniform1i(diffuseTextureLocation, 0);
+    if (shadowDepthTexture)
+        shadowDepthTexture->bind(1);
+    glUniform1i(shadowMapLocation, 1);
+
+    model->vertexBuffer.bind();
+    model->uvBuffer.bind();
+    model->normalBuffer.bind();
+    glDisable(GL_BLEND);
+
+    const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
+    renderedVertices += count;
+    glDrawArrays(wireframeMode ? GL_LINES : GL_TRIANGLES, 0, count);
+
+    model->vertexBuffer.unbind();
+    model->uvBuffer.unbind();
+    model->normalBuffer.unbind();
+    texture->unbind(0);
+    program->unbind();
+}
+
+void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
+    if (!model || !shadowFrameBuffer || !depthProgram)
+        return;
+    shadowFrameBuffer->bind();
+    depthProgram->bind();
+    model->vertexBuffer.bind();
+    const glm::mat4 lightMVP = shadowProjection * shadowView * M;
+    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &lightMVP[0][0]);
+
+    const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
+    renderedVertices += count;
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    model->vertexBuffer.unbind();
+}
+
+void Material::setTextureFilter(unsigned int min, unsigned int mag) {
+    if (!texture)
+        return;
+    glDeleteTextures(1, &texture->id);
+    texture->id = 0;
+    const std::string path = texture->name; // the loader overwrites name with its argument
+    texture->loadFromFile(min, mag, path);
+}
+
+std::shared_ptr<ModelData> Material::getModel() const { return model; }
+
+namespace {
+// Exact coordinates as a hash key; -0 and +0 are the same point.
+struct PointKey {
+    float x, y, z;
+    bool operator==(const PointKey& other) const {
+        return x == other.x && y == other.y && z == other.z;
+    }
+};
+struct PointKeyHash {
+    size_t operator()(const PointKey& key) const {
+        const auto bits = [](float value) {
+            std::uint32_t result;
+            value = value == 0.0f ? 0.0f : value;
+            std::memcpy(&result, &value, sizeof result);
+            return static_cast<size_t>(result);
+        };
+        return bits(key.x) * 73856093u ^ bits(key.y) * 19349663u ^ bits(key.z) * 83492791u;
+    }
+};
+} // namespace
+
+btTriangleMesh* Material::createTriangleMesh() const {
+    auto* mesh = new btTriangleMesh(true, true);
+    if (!model)
+        return mesh;
+    // Bullet's own duplicate removal searches every vertex so far for each new
+    // one; a hash map gives the same vertices and indices in linear time.
+    std::unordered_map<PointKey, int, PointKeyHash> indices;
+    const std::vector<glm::vec3>& positions = model->vertexBuffer.data;
+    const size_t triangleCorners = positions.size() - positions.size() % 3;
+    for (size_t i = 0; i < triangleCorners; i += 3) {
+        int corner[3];
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3& p = positions[i + static_cast<size_t>(k)];
+            const PointKey key{p.x, p.y, p.z};
+            const auto found = indices.find(key);
+            if (found != indices.end()) {
+                corner[k] = found->second;
+            } else {
+                corner[k] = mesh->findOrAddVertex(btVector3(p.x, p.y, p.z), false);
+                indices.emplace(key, corner[k]);
+            }
+        }
+        mesh->addTriangleIndices(corner[0], corner[1], corner[2]);
+    }
+    return mesh;
+}
+
+} // namespace Brisvane

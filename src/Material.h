@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "IMaterial.h"
+#include "VertexArray.h"
+
+class btTriangleMesh;
+
+namespace Brisvane {
+
+class Shader;
+class Texture;
+struct ModelData;
+
+// Maps clip coordinates -1..1 to shadow-map coordinates 0..1.
+extern const glm::mat4 shadowBiasMatrix;
+
+// The culling test: true when at least one corner of the box, taken to clip
+// space by mvp, has at least one of x, y, z within [-w, w). Coarse on purpose:
+// it only drops meshes that lie wholly behind the camera or far outside it.
+bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
+
+// Passes minFilter and magFilter to the material of every game object and of
+// all their descendants.
+void applyTextureFilters();
+
+// A textured mesh lit by the directional light, receiving shadows from the
+// shadow map and casting shadows into it.
+class Material : public IMaterial {
+public:
+    // Gets the program, the texture and (for a non-empty path) the model from
+    // the caches and looks up the uniform locations once.
+    Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
+             std::string fragmentShaderPath);
+    ~Material() override;
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
+    // Draws the mesh lit and shadowed, unless it is culled or has no model or texture.
+    void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
+    // Draws the mesh's depth into the shadow map with the depth program.
+    void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
+    // Reloads the texture from its file with the given filters.
+    void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
+
+    // The shared mesh (empty when the model path was empty).
+    std::shared_ptr<ModelData> getModel() const;
+    // A new collision mesh of the model's triangles, equal vertices merged.
+    // The caller owns it.
+    btTriangleMesh* createTriangleMesh() const;
+
+    glm::vec2 textureTiling{1.0f, 1.0f}; // texture repeats along u and v
+
+private:
+    VertexArray vertexArray;
+    std::shared_ptr<Shader> program;
+    std::shared_ptr<ModelData> model;
+    std::shared_ptr<Texture> texture;
+
+    int diffuseTextureLocation = -1;
+    int mvpLocation = -1;
+    int viewLocation = -1;
+    int modelLocation = -1;
+    int lightBiasMVPLocation = -1;
+    int invLightDirectionLocation = -1;
+    int lightColorLocation = -1;
+    int ambientColorLocation = -1;
+    int specularColorLocation = -1;
+    int textureTilingLocation = -1;
+    int shadowMapLocation = -1;
+    int sampleDistanceLocation = -1;
+};
+
+} // namespace Brisvane

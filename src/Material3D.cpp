@@ -1,0 +1,260 @@
+#include "Material3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GL/glew.h>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "Camera.h"
+#include "CameraManager.h"
+#include "Engine.h"
+#include "FrameBuffer.h"
+#include "GameObject.h"
+#include "ITexture.h"
+#include "LaunchSettings.h"
+#include "ModelData.h"
+#include "RenderPasses.h"
+#include "RenderTexture.h"
+#include "ResourceCache.h"
+#include "Shader.h"
+#include "Texture3D.h"
+#include "VertexBuffer.h"
+
+namespace Brisvane {
+
+namespace {
+constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's opacity is made for
+constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
+constexpr int lightBufferSize = 256;
+constexpr float radiansToDegrees = 57.295776f;
+} // namespace
+
+glm::mat4 rotationFromZ(const glm::vec3& h) {
+    const glm::vec3 axis = glm::cross(glm::vec3(0.0f, 0.0f, 1.0f), h);
+    if (glm::length(axis) == 0.0f)
+        return h.z >= 0.0f ? glm::mat4(1.0f) : rotate(glm::mat4(1.0f), 180.0f, 1.0f, 0.0f, 0.0f);
+    const float degrees = std::acos(std::clamp(h.z, -1.0f, 1.0f)) * radiansToDegrees;
+    return rotate(glm::mat4(1.0f), degrees, axis.x, axis.y, axis.z);
+}
+
+SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection) {
+    SliceSetup setup;
+    setup.viewVector = glm::normalize(glm::vec3(V[0][2], V[1][2], V[2][2]));
+    setup.sign = glm::dot(setup.viewVector, lightDirection) < 0.0f ? -1.0f : 1.0f;
+    setup.halfVector = glm::normalize(lightDirection + setup.sign * setup.viewVector);
+    const float cosine = std::clamp(glm::dot(setup.halfVector, lightDirection), -1.0f, 1.0f);
+    setup.samplingRate = referenceSamplingRate * std::cos(std::acos(cosine));
+    setup.step = 1.0f / std::fabs(setup.samplingRate);
+    setup.rotation = rotationFromZ(setup.halfVector);
+    return setup;
+}
+
+glm::mat4 sliceModelMatrix(const glm::vec3& centre, const glm::mat4& rotation, float z) {
+    glm::mat4 m = translate(glm::mat4(1.0f), centre.x, centre.y, centre.z) * rotation;
+    m[0] *= 0.5f;
+    m[1] *= 0.5f;
+    m[2] *= 0.5f;
+    return translate(m, 0.0f, 0.0f, -z);
+}
+
+std::vector<float> slicePositions(float step) {
+    std::vector<float> positions;
+    // A step that is not a positive finite number would never end the stack.
+    if (!(step > 0.0f) || !std::isfinite(step))
+        return positions;
+    for (float z = 1.0f; z >= -1.0f; z -= step)
+        positions.push_back(z);
+    return positions;
+}
+
+BlendFactors eyeSliceBlend(float sign) {
+    if (sign > 0.0f) // colour = slice + colour (1 - a): the nearer slice goes over
+        return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
+    // colour = colour + slice T, where the alpha T is the transmittance left in
+    // front of the slice: the farther slice goes under
+    return {GL_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+glm::mat4 furLightView(const glm::vec3& centre, const glm::vec3& lightDirection) {
+    return lookAt(centre, centre + lightDirection, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::mat4 furLightProjection() {
+    glm::mat4 m(1.0f);
+    m[0][0] = 0.5f;
+    m[1][1] = 0.5f;
+    m[2][2] = -0.5f;
+    return m;
+}
+
+Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std::string fragmentShaderPath,
+                       std::string geometryShaderPath) {
+    volumeProgram = acquireShader(vertexShaderPath, fragmentShaderPath, geometryShaderPath);
+    lightProgram = acquireShader("resources/shaders/VolumeLightRendering.vertexshader",
+                                 "resources/shaders/VolumeLightRendering.fragmentshader", "");
+    compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
+                                       "resources/shaders/Passthrough.fragmentshader", "");
+    sliceQuad = std::make_unique<VertexBuffer>(fullViewQuad());
+    if (!modelPath.empty())
+        model = acquireModel(modelPath);
+
+    lightTexture = std::make_unique<RenderTexture>(lightBufferSize, lightBufferSize, RenderTexture::colourKind);
+    lightBuffer = std::make_shared<FrameBuffer>(lightTexture.get(), nullptr);
+    const TargetSize size =
+        renderTargetSize(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+    eyeTexture = std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
+    eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr);
+
+    volumeLocations = lookUp(volumeProgram->id);
+    lightLocations = lookUp(lightProgram->id);
+    eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
+}
+
+// The frame buffers go before the textures attached to them.
+Material3D::~Material3D() {
+    eyeBuffer.reset();
+    lightBuffer.reset();
+}
+
+Material3D::Locations Material3D::lookUp(unsigned int program) {
+    Locations at;
+    at.volumeTexture = glGetUniformLocation(program, "VolumeTexture");
+    at.pv = glGetUniformLocation(program, "PV");
+    at.invM = glGetUniformLocation(program, "invM");
+    at.size = glGetUniformLocation(program, "size");
+    at.divRefByCurSamplingRate = glGetUniformLocation(program, "divRefByCurSamplingRate");
+    at.sliceModel = glGetUniformLocation(program, "sliceModel");
+    at.lightTexture = glGetUniformLocation(program, "lightTexture");
+    at.lightPV = glGetUniformLocation(program, "lightPV");
+    return at;
+}
+
+void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }
+
+void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+    if (!volumeTexture)
+        return;
+    // Without a view there is nothing to depth-test against or composite into.
+    if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
+        return;
+    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+
+    const glm::vec3 l = lightDirection;
+    const SliceSetup slicing = computeSliceSetup(V, l);
+    const std::vector<float> slices = slicePositions(slicing.step);
+
+    lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
+    eyeBuffer->clear(true, false, 0.0f, 0.0f, 0.0f, 1.0f);
+
+    const glm::vec3 centre(M[3]);
+    const glm::mat4 lightViewMatrix = furLightView(centre, l);
+    const glm::mat4 lightProjectionMatrix = furLightProjection();
+
+    // The slices are depth-tested against the body and scenery already in the view.
+    eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (float z : slices) {
+        const glm::mat4 sliceModel = sliceModelMatrix(centre, slicing.rotation, z);
+        drawEyeSlice(sliceModel, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
+                     lightProjectionMatrix);
+        drawLightSlice(sliceModel, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
+    }
+    compositeFur(player);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void Material3D::drawShadow(const glm::mat4&, const glm::mat4&, const glm::mat4&) {}
+
+void Material3D::setTextureFilter(unsigned int min, unsigned int mag) {
+    if (!volumeTexture)
+        return;
+    volumeTexture->bind(activeTextureUnit);
+    // The volume has one level; capping the chain there keeps it complete, and
+    // visible, under a mipmapped minification filter.
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
+}
+
+void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
+                                  float samplingRate, const glm::mat4& lightPV) {
+    const glm::mat4 invM = glm::inverse(M);
+    glUniformMatrix4fv(at.invM, 1, GL_FALSE, &invM[0][0]);
+    glUniform1f(at.size, volumeExtent);
+    glUniform1f(at.divRefByCurSamplingRate, referenceSamplingRate / samplingRate);
+    glUniformMatrix4fv(at.sliceModel, 1, GL_FALSE, &sliceModel[0][0]);
+    glUniformMatrix4fv(at.lightPV, 1, GL_FALSE, &lightPV[0][0]);
+}
+
+void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V,
+                              const glm::mat4& P, float sign, float samplingRate,
+                              const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+    volumeProgram->bind();
+    const glm::mat4 pv = P * V;
+    glUniformMatrix4fv(volumeLocations.pv, 1, GL_FALSE, &pv[0][0]);
+    setSliceUniforms(volumeLocations, sliceModel, M, samplingRate, sliceLightProjection * sliceLightView);
+
+    if (furBlending) {
+        const BlendFactors blend = eyeSliceBlend(sign);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(blend.sourceColour, blend.destinationColour, blend.sourceAlpha,
+                            blend.destinationAlpha);
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    volumeTexture->bind(0);
+    glUniform1i(volumeLocations.volumeTexture, 0);
+    lightTexture->bind(1);
+    glUniform1i(volumeLocations.lightTexture, 1);
+    eyeBuffer->bind();
+
+    sliceQuad->bind();
+    const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
+    renderedVertices += count;
+    glDrawArrays(wireframeMode ? GL_LINES : GL_TRIANGLES, 0, count);
+    sliceQuad->unbind();
+}
+
+void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
+                                const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+    lightProgram->bind();
+    setSliceUniforms(lightLocations, sliceModel, M, samplingRate, sliceLightProjection * sliceLightView);
+    volumeTexture->bind(0);
+    glUniform1i(lightLocations.volumeTexture, 0);
+    lightBuffer->bind();
+
+    sliceQuad->bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
+    renderedVertices += count;
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    sliceQuad->unbind();
+}
+
+void Material3D::compositeFur(int player) {
+    if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
+        return;
+    // view = fur + view x transmittance left by the wool
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    cameraManager.views[static_cast<size_t>(player)].frameBuffer->bind();
+    compositionProgram->bind();
+    eyeTexture->bind(0);
+    glUniform1i(eyeTextureLocation, 0);
+
+    sliceQuad->bind();
+    const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
+    renderedVertices += count;
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    sliceQuad->unbind();
+}
+
+} // namespace Brisvane

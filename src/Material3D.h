@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "IMaterial.h"
+
+namespace Brisvane {
+
+class FrameBuffer;
+class RenderTexture;
+class Shader;
+class Texture3D;
+class VertexBuffer;
+struct ModelData;
+
+// Half-angle slicing for one view: the slices stand perpendicular to the
+// half-way vector between the light and the viewer, so that one stack can be
+// drawn both from the eye and from the light.
+struct SliceSetup {
+    glm::vec3 viewVector{0.0f}; // unit direction from the scene towards the camera
+    float sign = 1.0f;          // +1: slices run back to front for the eye, -1: front to back
+    glm::vec3 halfVector{0.0f}; // unit normal of the slices, within 45 degrees of the light
+    float samplingRate = 0.0f;  // slices per unit along the half vector, 7.07 to 10
+    float step = 0.0f;          // distance between slices in slice space, 1 / rate
+    glm::mat4 rotation{1.0f};   // turns +z onto the half vector
+};
+
+// The slicing of a volume seen through view matrix V, lit along lightDirection (unit).
+SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection);
+
+// The rotation about (0, 0, 1) x h that turns +z onto the unit vector h; the
+// identity for h = +z and a half turn about x for h = -z.
+glm::mat4 rotationFromZ(const glm::vec3& h);
+
+// Places the unit quad as the slice at `z` (from 1 down to -1): a 1 x 1 square
+// around `centre`, moved by -0.5 z along the half vector.
+glm::mat4 sliceModelMatrix(const glm::vec3& centre, const glm::mat4& rotation, float z);
+
+// The slice positions from 1.0 down to -1.0 in steps of `step`, as float
+// arithmetic produces them.
+std::vector<float> slicePositions(float step);
+
+// The eye buffer's blending for a slice: premultiplied "over" back to front
+// (sign > 0) or "under" front to back (sign < 0). The alpha always becomes the
+// remaining transmittance, the product of (1 - slice alpha).
+struct BlendFactors {
+    unsigned int sourceColour, destinationColour, sourceAlpha, destinationAlpha;
+};
+BlendFactors eyeSliceBlend(float sign);
+
+// The fur's own light frame around the sheep at `centre`: looking along the
+// light, an orthographic box of 4 units.
+glm::mat4 furLightView(const glm::vec3& centre, const glm::vec3& lightDirection);
+glm::mat4 furLightProjection();
+
+// Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
+// into an eye buffer (shaded by the light that reaches it) and into a small
+// light buffer (which accumulates the light the slices absorb); the eye buffer
+// is finally blended over the player's view.
+class Material3D : public IMaterial {
+public:
+    // Builds the programs, the slice quad, the light buffer (256 x 256) and the
+    // eye buffer (the player views' size). The model is loaded but not drawn.
+    Material3D(std::string modelPath, std::string vertexShaderPath, std::string fragmentShaderPath,
+               std::string geometryShaderPath);
+    ~Material3D() override;
+    Material3D(const Material3D&) = delete;
+    Material3D& operator=(const Material3D&) = delete;
+
+    // The volume to draw; nothing is drawn without one.
+    void setVolumeTexture(std::shared_ptr<Texture3D> volume);
+
+    // Draws the wool into player `player`'s view (which already holds the body).
+    void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
+    // Wool casts no shadow.
+    void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
+    // Sets the volume texture's filters (no reload).
+    void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
+
+protected:
+    // One slice into the eye buffer, blended by the slicing sign.
+    virtual void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V,
+                              const glm::mat4& P, float sign, float samplingRate,
+                              const glm::mat4& lightView, const glm::mat4& lightProjection);
+    // The same slice into the light buffer, absorbing light.
+    virtual void drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
+                                const glm::mat4& lightView, const glm::mat4& lightProjection);
+    // Blends the eye buffer over player `player`'s view.
+    virtual void compositeFur(int player);
+
+private:
+    // Uniform locations shared by the eye and the light program.
+    struct Locations {
+        int volumeTexture = -1, pv = -1, invM = -1, size = -1, divRefByCurSamplingRate = -1,
+            sliceModel = -1, lightTexture = -1, lightPV = -1;
+    };
+    static Locations lookUp(unsigned int program);
+    static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
+                                 float samplingRate, const glm::mat4& lightPV);
+
+    std::shared_ptr<Shader> volumeProgram;
+    std::shared_ptr<Shader> lightProgram;
+    std::shared_ptr<Shader> compositionProgram;
+    std::shared_ptr<ModelData> model;
+    std::shared_ptr<Texture3D> volumeTexture;
+    std::unique_ptr<RenderTexture> lightTexture;
+    std::shared_ptr<FrameBuffer> lightBuffer;
+    std::unique_ptr<RenderTexture> eyeTexture;
+    std::unique_ptr<FrameBuffer> eyeBuffer;
+    std::unique_ptr<VertexBuffer> sliceQuad;
+    Locations volumeLocations;
+    Locations lightLocations;
+    int eyeTextureLocation = -1;
+};
+
+} // namespace Brisvane

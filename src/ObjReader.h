@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace Brisvane {
+
+// Reads the triangle subset of Wavefront OBJ (v, vt, vn and "f p/t/n p/t/n p/t/n")
+// into unindexed corner lists; vt's v is negated. Returns false, with the lists
+// left empty, when the file cannot be opened or a face is not in that form.
+bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
+                 std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals);
+
+} // namespace Brisvane

@@ -1,0 +1,54 @@
+#include "ResourceCache.h"
+
+#include "ObjReader.h"
+
+namespace Brisvane {
+
+std::map<std::string, std::shared_ptr<Shader>> shaderCache;
+std::map<std::string, std::shared_ptr<ModelData>> modelCache;
+std::map<std::string, std::shared_ptr<Texture>> textureCache;
+
+namespace {
+
+// The cached handle for `key`, built by `build` on the first request.
+template <typename Resource, typename Build>
+std::shared_ptr<Resource> acquire(std::map<std::string, std::shared_ptr<Resource>>& cache,
+                                  const std::string& key, Build build) {
+    auto found = cache.find(key);
+    if (found == cache.end())
+        found = cache.emplace(key, build()).first;
+    return found->second;
+}
+
+} // namespace
+
+std::shared_ptr<Shader> acquireShader(const std::string& vertexPath, const std::string& fragmentPath,
+                                      const std::string& geometryPath) {
+    return acquire(shaderCache, vertexPath + fragmentPath + geometryPath, [&] {
+        return std::make_shared<Shader>(vertexPath, fragmentPath, geometryPath);
+    });
+}
+
+std::shared_ptr<ModelData> acquireModel(const std::string& path) {
+    return acquire(modelCache, path, [&] {
+        // A file that cannot be read still gives a (empty) mesh, so that the
+        // failure is reported only once.
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec2> uvs;
+        std::vector<glm::vec3> normals;
+        readObjMesh(path, positions, uvs, normals);
+        return std::make_shared<ModelData>(positions, uvs, normals);
+    });
+}
+
+std::shared_ptr<Texture> acquireTexture(const std::string& path) {
+    return acquire(textureCache, path, [&] { return std::make_shared<Texture>(path); });
+}
+
+void clearResourceCaches() {
+    shaderCache.clear();
+    modelCache.clear();
+    textureCache.clear();
+}
+
+} // namespace Brisvane

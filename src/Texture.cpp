@@ -1,0 +1,103 @@
+#include "Texture.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <GL/glew.h>
+
+#include "DdsImage.h"
+
+namespace Brisvane {
+
+namespace {
+
+// The last four characters of the path in lower case (the whole path if shorter).
+std::string lowerCaseEnding(const std::string& path) {
+    std::string ending = path.size() > 4 ? path.substr(path.size() - 4) : path;
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending;
+}
+
+} // namespace
+
+void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels) {
+    // BMP rows are padded to bmpRowAlignment bytes; the upload must step over
+    // the padding whatever alignment an earlier upload left behind.
+    const bool complete = width >= 0 && height >= 0 &&
+                          pixels.size() >= bmpRowBytes(width) * static_cast<std::size_t>(height);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, bmpRowAlignment);
+    if (complete)
+        glTexImage2D(target, 0, GL_RGB, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+    else
+        glTexImage2D(target, 0, GL_RGB, 0, 0, 0, GL_BGR, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+}
+
+Texture::Texture(const std::string& path) { loadFromFile(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, path); }
+
+Texture::~Texture() {
+    if (id != 0)
+        glDeleteTextures(1, &id);
+}
+
+void Texture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
+
+void Texture::unbind(int) {}
+
+void Texture::loadFromFile(unsigned int minFilter, unsigned int magFilter, const std::string& path) {
+    const std::string ending = lowerCaseEnding(path);
+    if (ending == ".dds") {
+        id = loadCompressedTexture(path);
+    } else if (ending == ".bmp") {
+        id = loadBitmapTexture(path, minFilter, magFilter);
+    } else {
+        id = 0;
+        std::printf("WARNING: Unsupported texture format: \"%s\" of file: \"%s\"", ending.c_str(), path.c_str());
+    }
+}
+
+unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int minFilter,
+                                        unsigned int magFilter) {
+    name = path;
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    readBmpImage(path, pixels, width, height);
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    uploadBmpImage(GL_TEXTURE_2D, width, height, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return texture;
+}
+
+unsigned int Texture::loadCompressedTexture(const std::string& path) {
+    name = path;
+    DdsImage image;
+    if (!readDdsImage(path, image))
+        return 0;
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Only the levels that lie completely in the file are uploaded. No filters
+    // are set: without the chain down to 1 x 1 the texture is incomplete.
+    for (std::size_t level = 0; level < image.levels.size(); ++level) {
+        const DdsLevel& l = image.levels[level];
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.format,
+                               static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0,
+                               static_cast<GLsizei>(l.size), image.data.data() + l.offset);
+    }
+    return texture;
+}
+
+} // namespace Brisvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BmpImage.h"
+#include "ITexture.h"
+
+namespace Brisvane {
+
+// A 2D texture loaded from a BMP or DDS file; shared through the texture cache.
+class Texture : public ITexture {
+public:
+    // Loads `path` with trilinear minification and linear magnification.
+    explicit Texture(const std::string& path);
+    ~Texture() override;
+
+    void bind(int unit) override;
+    void unbind(int unit) override;
+
+    // Picks the loader by the file ending (.dds or .bmp, any case) and stores the
+    // new GL name in id. Does not delete an earlier GL texture: a caller that
+    // reloads deletes it first and passes `name` as the path.
+    void loadFromFile(unsigned int minFilter, unsigned int magFilter, const std::string& path);
+    // Uploads a BMP with mip-maps and the given filters; a failed read gives a
+    // GL name with a 0 x 0 image.
+    unsigned int loadBitmapTexture(const std::string& path, unsigned int minFilter,
+                                   unsigned int magFilter);
+    // Uploads the complete DXT levels of a DDS file; 0 on failure.
+    unsigned int loadCompressedTexture(const std::string& path);
+
+    unsigned int id = 0; // 0 = no texture
+    std::string name;    // the path the texture was loaded from
+};
+
+// Uploads BMP pixels (padded bottom-up BGR rows, as readBmpImage gives them) to
+// level 0 of `target` of the bound texture; pixels that do not cover width x
+// height give a 0 x 0 image.
+void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels);
+
+} // namespace Brisvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "ITexture.h"
+
+namespace Brisvane {
+
+// Cells along each edge of a fur volume.
+constexpr int volumeSize = 100;
+
+// A soft ball of fur density: RGBA floats, voxel (x, y, z) at index
+// ((x * volumeSize + y) * volumeSize + z) * 4. The colour depends on
+// `volumeKind` (a player index); the alpha noise draws from rand().
+std::vector<float> buildVolume(int volumeKind);
+
+// A volume component in 0..1 as a texture byte, truncated toward zero.
+unsigned char volumeComponentToByte(float component);
+
+// The volume as RGBA bytes in upload order: texel (z * volumeSize + x) * volumeSize + y,
+// so the texture's s runs along y, t along x and r along z.
+std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume);
+
+// The 100 x 100 x 100 RGBA8 fur volume of one sheep.
+class Texture3D : public ITexture {
+public:
+    explicit Texture3D(int volumeKind);
+    ~Texture3D() override;
+
+    void bind(int unit) override;
+    void unbind(int unit) override;
+
+    unsigned int id = 0;
+};
+
+} // namespace Brisvane

@@ -1,0 +1,43 @@
+#include "GlTestContext.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+namespace testsupport {
+
+namespace {
+GLFWwindow* testWindow = nullptr;
+}
+
+void makeGlContextCurrent() {
+    if (testWindow) {
+        glfwMakeContextCurrent(testWindow);
+        return;
+    }
+    ASSERT_TRUE(glfwInit()) << "GLFW cannot start: is there a display (run under xvfb-run)?";
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    testWindow = glfwCreateWindow(64, 64, "test", nullptr, nullptr);
+    ASSERT_NE(testWindow, nullptr) << "no OpenGL 3.3 core context";
+    glfwMakeContextCurrent(testWindow);
+    glewExperimental = GL_TRUE;
+    ASSERT_EQ(glewInit(), GLEW_OK);
+    // GLEW's experimental start-up may leave an error behind.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void GlTest::SetUp() {
+    ASSERT_NO_FATAL_FAILURE(makeGlContextCurrent());
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void GlTest::TearDown() {
+    if (testWindow)
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error behind";
+}
+
+} // namespace testsupport

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Makes a hidden 3.3 core-profile window current and loads the GL entry
+// points; created on the first call and kept for the whole test process.
+// Fails the calling test when no display or context is available.
+void makeGlContextCurrent();
+
+// Base fixture of GL tests: a current context and no pending GL error before
+// each test, and none left behind after it.
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace testsupport

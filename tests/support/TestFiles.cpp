@@ -1,0 +1,105 @@
+#include "TestFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+void putU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<unsigned char>(value);
+    bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+} // namespace
+
+TemporaryFolder::TemporaryFolder() {
+    char name[] = "/tmp/hollowbrake-test-XXXXXX";
+    if (!mkdtemp(name))
+        throw std::runtime_error("cannot create a temporary folder");
+    folder = name;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+std::string TemporaryFolder::path(const std::string& name) const { return folder + "/" + name; }
+
+std::string TemporaryFolder::write(const std::string& name, const Bytes& contents) const {
+    const std::string filePath = path(name);
+    std::ofstream file(filePath, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    if (!file)
+        throw std::runtime_error("cannot write " + filePath);
+    return filePath;
+}
+
+std::string TemporaryFolder::write(const std::string& name, const std::string& contents) const {
+    return write(name, Bytes(contents.begin(), contents.end()));
+}
+
+Bytes makeBmp(const BmpHeader& header, const Bytes& pixelData) {
+    Bytes bytes(54, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putU32(bytes, 2, static_cast<std::uint32_t>(54 + pixelData.size()));
+    putU32(bytes, 10, 54);
+    putU32(bytes, 14, 40);
+    putU32(bytes, 18, static_cast<std::uint32_t>(header.width));
+    putU32(bytes, 22, static_cast<std::uint32_t>(header.height));
+    putU16(bytes, 26, 1);
+    putU16(bytes, 28, header.bitsPerPixel);
+    putU32(bytes, 30, header.compression);
+    putU32(bytes, 34, header.imageSize);
+    bytes.insert(bytes.end(), pixelData.begin(), pixelData.end());
+    return bytes;
+}
+
+Bytes gradientRows(int width, int height) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    Bytes rows(rowBytes * static_cast<std::size_t>(height), 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* pixel = &rows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * 3];
+            pixel[0] = static_cast<unsigned char>(x);
+            pixel[1] = static_cast<unsigned char>(y);
+            pixel[2] = static_cast<unsigned char>(x + y);
+        }
+    return rows;
+}
+
+Bytes makeDds(const char* fourCC, std::uint32_t width, std::uint32_t height, std::uint32_t mipMapCount,
+              std::uint32_t linearSize, const Bytes& levelData) {
+    Bytes bytes(128, 0);
+    std::memcpy(bytes.data(), "DDS ", 4);
+    putU32(bytes, 4, 124);
+    putU32(bytes, 12, height);
+    putU32(bytes, 16, width);
+    putU32(bytes, 20, linearSize);
+    putU32(bytes, 28, mipMapCount);
+    putU32(bytes, 76, 32); // pixel-format size
+    putU32(bytes, 80, 4);  // "has FourCC"
+    std::memcpy(bytes.data() + 84, fourCC, 4);
+    bytes.insert(bytes.end(), levelData.begin(), levelData.end());
+    return bytes;
+}
+
+Bytes truncatedDdsHeader(std::size_t headerBytes) {
+    Bytes bytes = makeDds("DXT1", 4, 4, 1, 8, Bytes());
+    bytes.resize(4 + headerBytes);
+    return bytes;
+}
+
+} // namespace testsupport

@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "Camera.h"
+#include "FollowerCamera.h"
+
+using namespace Brisvane;
+
+namespace {
+
+void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(actual[column][row], expected[column][row], tolerance)
+                << "element " << column * 4 + row;
+}
+
+void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+} // namespace
+
+TEST(LookAt, RowsAreSideUpAndBackwardWithTranslationFromEye) {
+    // f = (0.6, 0.8, 0), s = (0, 0, 1), u = (-0.8, 0.6, 0).
+    const glm::mat4 m = lookAt({1, 2, 3}, {4, 6, 3}, {0, 1, 0});
+    // Column-major: m[column][row].
+    const glm::mat4 expected(0.0f, -0.8f, -0.6f, 0.0f,   // column 0: s.x, u.x, -f.x
+                             0.0f, 0.6f, -0.8f, 0.0f,    // column 1
+                             1.0f, 0.0f, 0.0f, 0.0f,     // column 2
+                             -3.0f, -0.4f, 2.2f, 1.0f);  // -s.eye, -u.eye, f.eye
+    expectMatrixNear(m, expected, 1e-6f);
+}
+
+TEST(LookAt, NormalisesTheUpVectorAndMatchesTheRightHandedForm) {
+    const glm::vec3 eye(3.0f, -2.0f, 7.5f), centre(-1.0f, 0.5f, 2.0f), up(0.0f, 5.0f, 0.5f);
+    expectMatrixNear(lookAt(eye, centre, up), glm::lookAtRH(eye, centre, up), 1e-5f);
+}
+
+TEST(LookAt, LightViewOfTheInitialDirection) {
+    const float a = std::sqrt(0.5f);
+    const glm::mat4 m = lookAt({0, 0, 0}, {0, 1, 1}, {0, 1, 0});
+    const glm::mat4 expected(-1.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, a, -a, 0.0f,
+                             0.0f, -a, -a, 0.0f,
+                             0.0f, 0.0f, 0.0f, 1.0f);
+    expectMatrixNear(m, expected, 1e-6f);
+}
+
+struct ProjectionCase {
+    int width, height, players;
+    float aspect;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProjectionCase& c) {
+    return out << c.players << " players in " << c.width << " x " << c.height;
+}
+
+class CameraProjectionTest : public ::testing::TestWithParam<ProjectionCase> {};
+
+TEST_P(CameraProjectionTest, HasTheFixedFrustumAndTheViewsAspect) {
+    const ProjectionCase c = GetParam();
+    const glm::mat4 m = cameraProjection(c.width, c.height, c.players);
+    const float top = static_cast<float>(std::tan(0.39269909262657166)) * 0.1f;
+    EXPECT_FLOAT_EQ(m[1][1], 0.2f / (2.0f * top));
+    EXPECT_NEAR(m[1][1], 2.4142135f, 1e-6f);
+    EXPECT_FLOAT_EQ(m[0][0], 0.2f / (2.0f * top * c.aspect));
+    EXPECT_FLOAT_EQ(m[1][1] / m[0][0], c.aspect);
+    EXPECT_EQ(m[2][2], -1.0013343f);
+    EXPECT_EQ(m[2][3], -1.0f);
+    EXPECT_EQ(m[3][2], -0.20013343f);
+    EXPECT_EQ(m[3][3], 0.0f);
+    // Every other element is zero.
+    for (int i = 0; i < 16; ++i) {
+        if (i != 0 && i != 5 && i != 10 && i != 11 && i != 14) {
+            EXPECT_EQ((&m[0][0])[i], 0.0f) << "element " << i;
+        }
+    }
+    // The same frustum as the textbook perspective with 45 degrees, 0.1 and 150.
+    expectMatrixNear(m, glm::perspective(glm::radians(45.0f), c.aspect, 0.1f, 150.0f), 2e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerCounts, CameraProjectionTest,
+    ::testing::Values(ProjectionCase{1024, 768, 1, 1024.0f / 768.0f},
+                      ProjectionCase{1024, 768, 2, 1024.0f / 384.0f},
+                      ProjectionCase{1024, 768, 3, 1024.0f / 768.0f},
+                      ProjectionCase{1024, 768, 4, 1024.0f / 768.0f},
+                      // The halving is an integer division before the conversion.
+                      ProjectionCase{1025, 769, 2, 1025.0f / 384.0f}));
+
+TEST(CameraProjection, StaysFiniteForAOnePixelWindowSplitInTwo) {
+    const glm::mat4 m = cameraProjection(640, 1, 2);
+    EXPECT_TRUE(std::isfinite(m[0][0]));
+    EXPECT_FLOAT_EQ(m[1][1] / m[0][0], 640.0f);
+}
+
+TEST(FreeLook, StartingYawLooksAlongMinusZ) {
+    const glm::vec3 direction = freeLookDirection(3.14f, 0.0f);
+    expectVecNear(direction, {0.0016f, 0.0f, -1.0f}, 1e-4f);
+    // Moving right or left never changes the height.
+    EXPECT_EQ(freeLookRight(3.14f).y, 0.0f);
+    expectVecNear(freeLookRight(3.14f), {1.0f, 0.0f, 0.0008f}, 1e-4f);
+}
+
+TEST(FollowerPlacement, StartsFiveBehindAlongTheTargetsZAxisAndOneAndAHalfAbove) {
+    glm::mat4 facingPlusZ(1.0f);
+    facingPlusZ[3] = glm::vec4(2.0f, 0.5f, 3.0f, 1.0f);
+    expectVecNear(followerStartPosition(facingPlusZ, {2.0f, 0.5f, 3.0f}), {2.0f, 2.0f, -2.0f}, 1e-6f);
+
+    // A turned and scaled target: the z axis is normalised first.
+    const glm::mat4 turned = glm::scale(rotate(glm::mat4(1.0f), 90.0f, 0, 1, 0), glm::vec3(3.0f));
+    expectVecNear(followerStartPosition(turned, {0, 0, 0}), {-5.0f, 1.5f, 0.0f}, 1e-5f);
+}
+
+TEST(FollowerStep, CoversThirtyPercentOfTheWayEachFrame) {
+    const glm::vec3 target(0.0f, 1.0f, 0.0f);
+    glm::vec3 position(10.0f, 1.0f, 0.0f);
+    const glm::vec3 direction = horizontalDirection(position, target, {0, 0, 1});
+    expectVecNear(direction, {-1.0f, 0.0f, 0.0f}, 1e-7f);
+
+    // desired = (5, 2.5, 0): 5 behind along the line of sight, 1.5 above.
+    position = followerStep(position, target, direction);
+    expectVecNear(position, {8.5f, 1.45f, 0.0f}, 1e-5f);
+
+    const glm::vec3 desired(5.0f, 2.5f, 0.0f);
+    float remaining = glm::length(desired - position);
+    for (int frame = 0; frame < 40; ++frame) {
+        position = followerStep(position, target, horizontalDirection(position, target, {0, 0, 1}));
+        const float now = glm::length(desired - position);
+        EXPECT_NEAR(now, 0.7f * remaining, 1e-4f);
+        remaining = now;
+    }
+    expectVecNear(position, desired, 1e-4f);
+}
+
+TEST(FollowerStep, KeepsTheLineOfSightItAlreadyHas) {
+    // A camera off to the side converges on its own line, not behind the target's z axis.
+    const glm::vec3 target(1.0f, 0.0f, 1.0f);
+    glm::vec3 position(4.0f, 7.0f, 5.0f); // 3 along x, 4 along z from the target
+    for (int frame = 0; frame < 80; ++frame)
+        position = followerStep(position, target, horizontalDirection(position, target, {0, 0, 1}));
+    expectVecNear(position, {1.0f + 3.0f, 1.5f, 1.0f + 4.0f}, 1e-4f);
+}
+
+TEST(FollowerStep, DirectlyAboveTheTargetKeepsThePreviousDirection) {
+    const glm::vec3 previous(0.0f, 0.0f, -1.0f);
+    const glm::vec3 direction = horizontalDirection({2, 9, 3}, {2, 0, 3}, previous);
+    EXPECT_EQ(direction, previous);
+    const glm::vec3 next = followerStep({2, 9, 3}, {2, 0, 3}, direction);
+    EXPECT_TRUE(std::isfinite(next.x) && std::isfinite(next.y) && std::isfinite(next.z));
+}

@@ -1,0 +1,161 @@
+#include <cmath>
+#include <random>
+
+#include <GL/glew.h>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "Camera.h"
+#include "Material3D.h"
+
+using namespace Brisvane;
+
+namespace {
+
+const glm::vec3 gameLight = glm::normalize(glm::vec3(0.0f, -1.0f, -1.0f));
+
+glm::mat4 cameraLookingAlong(const glm::vec3& eye, const glm::vec3& direction) {
+    return lookAt(eye, eye + direction, {0, 1, 0});
+}
+
+void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+} // namespace
+
+TEST(HalfAngleSlicing, CameraLookingAlongTheLightGivesTwentySlices) {
+    const SliceSetup s = computeSliceSetup(cameraLookingAlong({0, 5, 5}, gameLight), gameLight);
+    expectVecNear(s.viewVector, -gameLight, 1e-6f);
+    EXPECT_EQ(s.sign, -1.0f);
+    expectVecNear(s.halfVector, gameLight, 1e-6f);
+    EXPECT_NEAR(s.samplingRate, 10.0f, 1e-5f);
+
+    const std::vector<float> z = slicePositions(s.step);
+    ASSERT_EQ(z.size(), 20u);
+    EXPECT_EQ(z[0], 1.0f);
+    EXPECT_NEAR(z[1], 0.9f, 1e-6f);
+    EXPECT_NEAR(z[19], -0.9f, 1e-5f);
+    // The 21st position lies just below -1 and is not drawn.
+    EXPECT_LT(z[19] - s.step, -1.0f);
+}
+
+TEST(HalfAngleSlicing, SignFlipsAcrossThePlanePerpendicularToTheLight) {
+    // The light shines along -z; the camera turns from looking slightly along
+    // it to looking slightly against it.
+    const glm::vec3 light(0.0f, 0.0f, -1.0f);
+    const SliceSetup along = computeSliceSetup(cameraLookingAlong({0, 0, 0}, {1.0f, 0.0f, -0.01f}), light);
+    const SliceSetup against = computeSliceSetup(cameraLookingAlong({0, 0, 0}, {1.0f, 0.0f, 0.01f}), light);
+    EXPECT_EQ(along.sign, -1.0f);
+    EXPECT_EQ(against.sign, 1.0f);
+    // Either way the half vector stays within 45 degrees of the light.
+    EXPECT_GE(glm::dot(along.halfVector, light), std::sqrt(0.5f) - 1e-4f);
+    EXPECT_GE(glm::dot(against.halfVector, light), std::sqrt(0.5f) - 1e-4f);
+}
+
+TEST(HalfAngleSlicing, BlendModeFollowsTheSign) {
+    const BlendFactors backToFront = eyeSliceBlend(1.0f);
+    EXPECT_EQ(backToFront.sourceColour, static_cast<unsigned>(GL_ONE));
+    EXPECT_EQ(backToFront.destinationColour, static_cast<unsigned>(GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_EQ(backToFront.sourceAlpha, static_cast<unsigned>(GL_ZERO));
+    EXPECT_EQ(backToFront.destinationAlpha, static_cast<unsigned>(GL_ONE_MINUS_SRC_ALPHA));
+
+    const BlendFactors frontToBack = eyeSliceBlend(-1.0f);
+    EXPECT_EQ(frontToBack.sourceColour, static_cast<unsigned>(GL_DST_ALPHA));
+    EXPECT_EQ(frontToBack.destinationColour, static_cast<unsigned>(GL_ONE));
+    EXPECT_EQ(frontToBack.sourceAlpha, static_cast<unsigned>(GL_ZERO));
+    EXPECT_EQ(frontToBack.destinationAlpha, static_cast<unsigned>(GL_ONE_MINUS_SRC_ALPHA));
+}
+
+// Both orders must give the same picture: composite two premultiplied slices
+// with the blend equations and compare.
+TEST(HalfAngleSlicing, BothOrdersCompositeTheSameColourAndTransmittance) {
+    struct Rgba {
+        float r, a;
+    };
+    const auto factor = [](unsigned f, const Rgba& src, const Rgba& dst) {
+        switch (f) {
+        case GL_ONE: return 1.0f;
+        case GL_ZERO: return 0.0f;
+        case GL_ONE_MINUS_SRC_ALPHA: return 1.0f - src.a;
+        case GL_DST_ALPHA: return dst.a;
+        case GL_ONE_MINUS_DST_ALPHA: return 1.0f - dst.a;
+        }
+        ADD_FAILURE() << "unexpected factor " << f;
+        return 0.0f;
+    };
+    const auto blend = [&](const BlendFactors& b, const Rgba& src, const Rgba& dst) {
+        return Rgba{src.r * factor(b.sourceColour, src, dst) + dst.r * factor(b.destinationColour, src, dst),
+                    src.a * factor(b.sourceAlpha, src, dst) + dst.a * factor(b.destinationAlpha, src, dst)};
+    };
+    const Rgba nearSlice{0.3f * 0.6f, 0.6f}, farSlice{0.9f * 0.5f, 0.5f};
+    const Rgba cleared{0.0f, 1.0f};
+    const Rgba backToFront = blend(eyeSliceBlend(1.0f), nearSlice, blend(eyeSliceBlend(1.0f), farSlice, cleared));
+    const Rgba frontToBack = blend(eyeSliceBlend(-1.0f), farSlice, blend(eyeSliceBlend(-1.0f), nearSlice, cleared));
+    EXPECT_NEAR(backToFront.r, 0.18f + 0.4f * 0.45f, 1e-6f);
+    EXPECT_NEAR(frontToBack.r, backToFront.r, 1e-6f);
+    EXPECT_NEAR(backToFront.a, 0.4f * 0.5f, 1e-6f);
+    EXPECT_NEAR(frontToBack.a, backToFront.a, 1e-6f);
+}
+
+TEST(HalfAngleSlicing, RateAndSliceCountStayInRangeForAnyView) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    for (int i = 0; i < 500; ++i) {
+        glm::vec3 direction(coordinate(random), coordinate(random), coordinate(random));
+        if (glm::length(direction) < 0.1f || std::fabs(glm::normalize(direction).y) > 0.99f)
+            continue;
+        const SliceSetup s = computeSliceSetup(cameraLookingAlong({1, 2, 3}, direction), gameLight);
+        EXPECT_GE(s.samplingRate, 7.07f);
+        EXPECT_LE(s.samplingRate, 10.0f + 1e-5f);
+        const size_t count = slicePositions(s.step).size();
+        EXPECT_GE(count, 15u);
+        EXPECT_LE(count, 20u);
+        // The rotation turns the slices' normal onto the half vector.
+        expectVecNear(glm::vec3(s.rotation * glm::vec4(0, 0, 1, 0)), s.halfVector, 1e-5f);
+    }
+}
+
+TEST(HalfAngleSlicing, RotationForHalfVectorsAlongZ) {
+    EXPECT_EQ(rotationFromZ({0, 0, 1}), glm::mat4(1.0f));
+    const glm::mat4 halfTurn = rotationFromZ({0, 0, -1});
+    expectVecNear(glm::vec3(halfTurn * glm::vec4(0, 0, 1, 0)), {0, 0, -1}, 1e-6f);
+    expectVecNear(glm::vec3(halfTurn * glm::vec4(1, 0, 0, 0)), {1, 0, 0}, 1e-6f);
+}
+
+TEST(HalfAngleSlicing, SliceIsAUnitSquareAroundTheSheepMovedAlongTheHalfVector) {
+    const glm::vec3 sheep(10.0f, 2.0f, -4.0f);
+    const glm::vec3 h = glm::normalize(glm::vec3(0.3f, -0.5f, -0.8f));
+    const glm::mat4 r = rotationFromZ(h);
+    for (float z : {1.0f, 0.0f, -1.0f}) {
+        const glm::mat4 slice = sliceModelMatrix(sheep, r, z);
+        const glm::vec3 centre(slice * glm::vec4(0, 0, 0, 1));
+        expectVecNear(centre, sheep - 0.5f * z * h, 1e-5f);
+        const glm::vec3 corner0(slice * glm::vec4(-1, -1, 0, 1));
+        const glm::vec3 corner1(slice * glm::vec4(1, -1, 0, 1));
+        const glm::vec3 corner2(slice * glm::vec4(-1, 1, 0, 1));
+        EXPECT_NEAR(glm::length(corner1 - corner0), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(corner2 - corner0), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(corner1 - corner0, h), 0.0f, 1e-5f);
+    }
+}
+
+TEST(HalfAngleSlicing, DegenerateStepGivesNoSlices) {
+    EXPECT_TRUE(slicePositions(0.0f).empty());
+    EXPECT_TRUE(slicePositions(NAN).empty());
+    EXPECT_TRUE(slicePositions(INFINITY).empty());
+}
+
+TEST(FurLight, OrthographicBoxOfFourUnitsAroundTheSheep) {
+    const glm::mat4 p = furLightProjection();
+    EXPECT_EQ(p, glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1));
+    const glm::vec3 sheep(3.0f, 1.0f, -7.0f);
+    const glm::mat4 view = furLightView(sheep, gameLight);
+    // The sheep is at the centre of the light's picture, one unit upstream at depth -1 .. +1.
+    const glm::vec4 centre = p * view * glm::vec4(sheep, 1.0f);
+    expectVecNear(glm::vec3(centre), {0, 0, 0}, 1e-5f);
+    const glm::vec4 upstream = p * view * glm::vec4(sheep - gameLight, 1.0f);
+    EXPECT_NEAR(upstream.z, -0.5f, 1e-5f);
+}
