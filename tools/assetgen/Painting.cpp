@@ -1,0 +1,48 @@
+#include "Painting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "TileableNoise.h"
+
+namespace assetgen {
+
+Color rgb(uint32_t hex) {
+    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+            static_cast<float>(hex & 0xff) / 255.0f};
+}
+
+Color mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
+
+float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+
+float smoothstep(float edge0, float edge1, float x) {
+    const float t = clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+namespace {
+uint8_t toByte(float value) { return static_cast<uint8_t>(std::lround(clamp01(value) * 255.0f)); }
+} // namespace
+
+void paintRect(Image& image, const PixelRect& rect, const std::function<Color(float u, float v)>& paint) {
+    for (int y = 0; y < rect.h; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(rect.h);
+        for (int x = 0; x < rect.w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(rect.w);
+            const Color c = paint(u, v);
+            image.set(rect.x + x, rect.y + y, toByte(c.r), toByte(c.g), toByte(c.b));
+        }
+    }
+}
+
+void paintImage(Image& image, const std::function<Color(float u, float v)>& paint) {
+    paintRect(image, {0, 0, image.width, image.height}, paint);
+}
+
+float fractal(float u, float v, int cellsU, int cellsV, int octaves, uint32_t seed, float gain) {
+    return tileableFractal(u * static_cast<float>(cellsU), v * static_cast<float>(cellsV), cellsU, cellsV, octaves,
+                           gain, seed);
+}
+
+} // namespace assetgen
