@@ -11,16 +11,21 @@ namespace assetgen {
 
 namespace {
 
-// Curly wool: round tufts, bright on top and shaded where they meet, with a
-// fine crinkle over everything.
+// Curly wool: small round curls, bright where they bulge and softly shaded
+// where they press together, in two sizes, with a fine crinkle over all.
 Color curlyWool(float u, float v, int cellsU, int cellsV, uint32_t seed) {
-    const CellSample curl = tileableCells(u * cellsU, v * cellsV, cellsU, cellsV, seed);
-    const float tuft = 1.0f - smoothstep(0.0f, 0.75f, curl.nearest);
-    const float crease = smoothstep(0.0f, 0.25f, curl.second - curl.nearest);
-    const float crinkle = fractal(u, v, cellsU * 6, cellsV * 6, 2, seed + 3);
-    const float shade = 0.62f + 0.3f * tuft * crease + 0.18f * (crinkle - 0.5f) - 0.1f * (1.0f - crease);
-    const Color base = mix(rgb(0xefe6d2), rgb(0xd9ccb0), hashUnit(static_cast<int>(curl.id), 0, seed) * 0.6f);
-    return base * (shade + 0.25f);
+    float bulge = 0.0f;
+    for (int layer = 0; layer < 2; ++layer) {
+        const int cu = cellsU * (layer + 1), cv = cellsV * (layer + 1);
+        const CellSample curl = tileableCells(u * cu, v * cv, cu, cv, seed + 11u * layer);
+        const float dome = 1.0f - smoothstep(0.0f, 0.7f, curl.nearest);
+        const float crease = smoothstep(0.0f, 0.3f, curl.second - curl.nearest);
+        bulge += (layer == 0 ? 0.6f : 0.4f) * (0.55f + 0.45f * dome) * (0.75f + 0.25f * crease);
+    }
+    const float crinkle = fractal(u, v, cellsU * 8, cellsV * 8, 2, seed + 3);
+    const float tint = fractal(u, v, 3, 2, 3, seed + 5);
+    const Color base = mix(rgb(0xf2ede2), rgb(0xd8cfbd), tint);
+    return base * (0.62f + 0.42f * bulge + 0.12f * (crinkle - 0.5f));
 }
 
 // Short dark hair of the face and legs.
@@ -36,7 +41,7 @@ Color darkHair(float u, float v, int cellsU, int cellsV, uint32_t seed) {
 Image paintSheepTexture() {
     using namespace SheepAtlas;
     Image image(size, size);
-    paintRect(image, SheepAtlas::wool, [](float u, float v) { return curlyWool(u, v, 12, 6, 31u); });
+    paintRect(image, SheepAtlas::wool, [](float u, float v) { return curlyWool(u, v, 24, 12, 31u); });
     paintRect(image, face, [](float u, float v) { return darkHair(u, v, 4, 4, 41u); });
     paintRect(image, earOutside, [](float u, float v) { return darkHair(u, v, 2, 2, 43u); });
     paintRect(image, earInside, [](float u, float v) {
@@ -89,12 +94,13 @@ Image paintDuckTexture() {
     auto feathers = [](float u, float v, int cellsU, int cellsV, uint32_t seed) {
         // Soft overlapping feathers: scallops that darken towards their edge.
         const CellSample f = tileableCells(u * cellsU, v * cellsV, cellsU, cellsV, seed);
-        const float edge = smoothstep(0.05f, 0.3f, f.second - f.nearest);
-        const Color base = mix(rgb(0xffd21f), rgb(0xffe35a), fractal(u, v, 3, 3, 3, seed + 1));
-        return base * (0.86f + 0.14f * edge);
+        const float edge = smoothstep(0.0f, 0.25f, f.second - f.nearest);
+        const float sheen = fractal(u, v, cellsU * 4, cellsV * 4, 2, seed + 2);
+        const Color base = mix(rgb(0xffcf1a), rgb(0xffe45c), fractal(u, v, 3, 3, 3, seed + 1));
+        return base * (0.93f + 0.07f * edge) * (0.95f + 0.1f * sheen);
     };
-    paintRect(image, body, [&](float u, float v) { return feathers(u, v, 10, 5, 71u); });
-    paintRect(image, head, [&](float u, float v) { return feathers(u, v, 8, 4, 73u); });
+    paintRect(image, body, [&](float u, float v) { return feathers(u, v, 20, 10, 71u); });
+    paintRect(image, head, [&](float u, float v) { return feathers(u, v, 16, 8, 73u); });
     paintRect(image, wing, [&](float u, float v) {
         // Long flight feathers running along the wing, outlined in orange.
         const float along = u * 5.0f + 0.4f * std::sin(v * 3.0f);

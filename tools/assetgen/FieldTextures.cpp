@@ -13,13 +13,16 @@ namespace {
 
 float fraction(float x) { return x - std::floor(x); }
 
-// Straw stalks lying along u.
+// Straw stalks lying along u: thin shiny strands, a few darker ones, and
+// shadow where they part.
 Color strawStalks(float u, float v, int cellsU, int cellsV, uint32_t seed) {
-    const float stalks = fractal(u, v, cellsU, cellsV * 24, 3, seed);
-    const float sheen = fractal(u, v, cellsU * 2, cellsV * 6, 2, seed + 1);
-    const float gaps = smoothstep(0.28f, 0.4f, stalks);
-    const Color c = mix(rgb(0xa37c32), rgb(0xf0d27a), smoothstep(0.3f, 0.75f, stalks));
-    return c * (0.45f + 0.55f * gaps) * (0.85f + 0.3f * sheen);
+    const float strands = fractal(u, v, cellsU, cellsV * 48, 2, seed);
+    const float coarse = fractal(u, v, cellsU * 2, cellsV * 12, 3, seed + 1);
+    const float tint = fractal(u, v, cellsU, cellsV, 3, seed + 2);
+    Color c = mix(rgb(0xc9a048), rgb(0xf2d888), tint);
+    c *= 0.7f + 0.5f * strands;
+    c *= 1.0f - 0.45f * (1.0f - smoothstep(0.25f, 0.4f, coarse)); // gaps between bundles
+    return c;
 }
 
 // Coarse woven cloth: two sets of threads crossing.
@@ -36,11 +39,11 @@ Image paintStoneTexture() {
     paintImage(image, [](float u, float v) {
         // Weathered granite: mottled grey with dark grains, cracks and lichen.
         const float mottle = fractal(u, v, 6, 6, 5, 401u);
-        const float grains = fractal(u, v, 96, 96, 1, 403u);
+        const float grains = fractal(u, v, 64, 64, 3, 403u);
         const CellSample crack = tileableCells(u * 5.0f, v * 5.0f, 5, 5, 405u);
         const float crackLine = 1.0f - smoothstep(0.0f, 0.04f, crack.second - crack.nearest);
         Color c = mix(rgb(0x6d6a66), rgb(0xaaa59c), mottle) * (0.85f + 0.3f * grains);
-        c *= 1.0f - 0.55f * crackLine * smoothstep(0.3f, 0.6f, fractal(u, v, 8, 8, 2, 407u));
+        c *= 1.0f - 0.4f * crackLine * smoothstep(0.45f, 0.65f, fractal(u, v, 8, 8, 2, 407u));
         const float lichen = smoothstep(0.66f, 0.72f, fractal(u, v, 10, 10, 4, 409u));
         const Color lichenColor = mix(rgb(0x9aa14c), rgb(0xc3873a), fractal(u, v, 3, 3, 2, 411u));
         return mix(c, lichenColor * (0.8f + 0.3f * grains), lichen * 0.8f);

@@ -33,32 +33,34 @@ Color meadow(float u, float v, int cellsU, int cellsV, uint32_t seed) {
 // Packed dirt with pebbles and ruts running along u.
 Color dirt(float u, float v, int cellsU, int cellsV, uint32_t seed) {
     const float base = fractal(u, v, cellsU, cellsV, 5, seed);
-    Color c = mix(rgb(0x7d6242), rgb(0xbba27a), smoothstep(0.25f, 0.75f, base));
+    Color c = mix(rgb(0x7a5f40), rgb(0xb09770), smoothstep(0.25f, 0.75f, base));
     const float ruts = fractal(u, v, cellsU, cellsV * 10, 3, seed + 1);
-    c *= 0.85f + 0.3f * ruts;
-    const CellSample pebble = tileableCells(u * cellsU * 14, v * cellsV * 14, cellsU * 14, cellsV * 14, seed + 2);
-    const float size = 0.18f + 0.2f * hashUnit(static_cast<int>(pebble.id), 1, seed);
-    if (pebble.nearest < size) {
+    c *= 0.88f + 0.24f * ruts;
+    const int pebbleCellsU = cellsU * 20, pebbleCellsV = cellsV * 20;
+    const CellSample pebble = tileableCells(u * pebbleCellsU, v * pebbleCellsV, pebbleCellsU, pebbleCellsV, seed + 2);
+    const bool hasPebble = hashUnit(static_cast<int>(pebble.id), 3, seed) < 0.3f;
+    const float size = 0.15f + 0.2f * hashUnit(static_cast<int>(pebble.id), 1, seed);
+    if (hasPebble && pebble.nearest < size) {
         const float tone = hashUnit(static_cast<int>(pebble.id), 2, seed);
-        const Color stone = mix(rgb(0x8c8478), rgb(0xd2c8b4), tone);
-        const float light = 0.8f + 0.4f * clamp01(0.5f - (pebble.offsetX + pebble.offsetY) / size);
-        c = mix(stone * light, c, smoothstep(size * 0.75f, size, pebble.nearest));
-    } else {
-        c *= 0.85f + 0.15f * smoothstep(size, size + 0.12f, pebble.nearest); // a dip round each pebble
+        const Color stone = mix(rgb(0x857d70), rgb(0xb8ae9c), tone);
+        const float light = 0.85f + 0.3f * clamp01(0.5f - (pebble.offsetX + pebble.offsetY) / size);
+        c = mix(stone * light, c, smoothstep(size * 0.6f, size, pebble.nearest));
     }
     return c * (0.9f + 0.2f * fractal(u, v, cellsU * 30, cellsV * 30, 1, seed + 3));
 }
 
-// Layered rock for cliffs and steep slopes.
+// Craggy rock for cliffs and steep slopes: broken blocks with cracks between.
 Color rockFace(float u, float v, int cellsU, int cellsV, uint32_t seed) {
-    const float strata = fractal(u, v, cellsU, cellsV * 3, 4, seed);
-    const float layers = 0.8f + 0.2f * std::sin((v * cellsV * 3.0f + strata * 2.0f) * 6.2831853f);
-    const CellSample block = tileableCells(u * cellsU * 2, v * cellsV * 2, cellsU * 2, cellsV * 2, seed + 1);
-    const float crack = 1.0f - smoothstep(0.0f, 0.06f, block.second - block.nearest);
-    Color c = mix(rgb(0x6a645b), rgb(0xa39b8c), smoothstep(0.3f, 0.7f, strata)) * layers;
-    c *= 1.0f - 0.45f * crack;
-    const float moss = smoothstep(0.62f, 0.72f, fractal(u, v, cellsU * 2, cellsV * 2, 4, seed + 2));
-    return mix(c, rgb(0x4e6a25) * layers, moss * 0.7f);
+    const CellSample block = tileableCells(u * cellsU * 3, v * cellsV * 3, cellsU * 3, cellsV * 3, seed);
+    const float crack = 1.0f - smoothstep(0.0f, 0.08f, block.second - block.nearest);
+    const float tone = hashUnit(static_cast<int>(block.id), 1, seed);
+    const float grain = fractal(u, v, cellsU * 8, cellsV * 8, 3, seed + 1);
+    const float weathering = fractal(u, v, cellsU, cellsV, 4, seed + 2);
+    Color c = mix(rgb(0x6b6660), rgb(0xa8a298), 0.35f * tone + 0.65f * weathering);
+    c *= (0.8f + 0.35f * grain) * (1.0f - 0.3f * smoothstep(0.1f, 0.6f, block.nearest)); // rounded edges
+    c *= 1.0f - 0.6f * crack;
+    const float moss = smoothstep(0.64f, 0.74f, fractal(u, v, cellsU * 2, cellsV * 2, 4, seed + 3));
+    return mix(c, rgb(0x4e6a25) * (0.8f + 0.3f * grain), moss * 0.6f);
 }
 
 // A terrain band: one tile framed by wrapped rows, so the tile's own top and

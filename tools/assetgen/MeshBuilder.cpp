@@ -279,6 +279,11 @@ Mesh tube(const std::vector<glm::vec3>& path, const std::vector<float>& radii, i
 }
 
 Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& point, const UvRect& uv) {
+    const UvRect same[6] = {uv, uv, uv, uv, uv, uv};
+    return blob(n, point, same);
+}
+
+Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& point, const UvRect (&faceUvs)[6]) {
     // The six cube faces as (normal axis, u axis, v axis), each with u x v = normal.
     const std::array<std::array<glm::vec3, 3>, 6> faces = {{
         {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)},
@@ -289,7 +294,8 @@ Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& poi
         {glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0)},
     }};
     Mesh mesh;
-    for (const auto& face : faces) {
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const auto& face = faces[f];
         mesh.append(gridSurface(n, n,
                                 [&](float s, float t) {
                                     // Equal angles rather than equal steps on the
@@ -298,7 +304,7 @@ Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& poi
                                     const float b = std::tan((t * 2.0f - 1.0f) * pi * 0.25f);
                                     return point(glm::normalize(face[0] + face[1] * a + face[2] * b));
                                 },
-                                uv));
+                                faceUvs[f]));
     }
     return mesh;
 }

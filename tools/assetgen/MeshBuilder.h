@@ -81,6 +81,9 @@ Mesh tube(const std::vector<glm::vec3>& path, const std::vector<float>& radii, i
 // surface point(direction) for each unit direction. Each cube face is textured
 // with the whole of uv, so the texture is not pinched anywhere.
 Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& point, const UvRect& uv);
+// The same with its own texture rectangle for each cube face, in the order
+// +x, -x, +y, -y, +z, -z.
+Mesh blob(int n, const std::function<glm::vec3(const glm::vec3& direction)>& point, const UvRect (&faceUvs)[6]);
 
 // An axis-aligned box with sharp edges. Every face is textured with the part
 // of uv that keeps its proportions: its longer side spans the whole of uv.

@@ -11,6 +11,8 @@
 
 namespace assetgen {
 
+Mesh buildGround();
+
 Mesh buildSheepBody();
 Mesh buildSheepLeg();
 Mesh buildDuck();

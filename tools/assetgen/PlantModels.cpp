@@ -28,44 +28,48 @@ float smoothstep(float edge0, float edge1, float x) {
 // Angle for a coordinate running once around (s = 1 is exactly s = 0 again).
 float around(float s) { return s >= 1.0f ? 0.0f : 2.0f * pi * s; }
 
-// The radius of a woody stem at height h and angle a: tapering, flaring into
-// `roots` root lobes at the foot, with bark bumps.
-float stemRadius(float h, float a, float baseRadius, float taper, int roots, uint32_t seed) {
-    const float flare = 0.3f * (1.0f - smoothstep(0.0f, 0.7f, h));
-    const float lobe = std::fmax(0.0f, std::cos(static_cast<float>(roots) * a + 0.7f));
-    const float rootBulge = 0.45f * lobe * lobe * (1.0f - smoothstep(-0.2f, 0.9f, h));
+// The shape of a woody stem: its radius at the foot and how it tapers, how
+// much it flares and how far its root lobes reach.
+struct Stem {
+    float baseRadius, taper;
+    int roots;
+    float flare, rootReach;
+    uint32_t seed;
+};
+
+// The radius of a stem at height h and angle a: tapering, flaring into root
+// lobes at the foot, with bark bumps.
+float stemRadius(const Stem& stem, float h, float a) {
+    const float flare = stem.flare * (1.0f - smoothstep(0.0f, 0.7f, h));
+    const float lobe = std::fmax(0.0f, std::cos(static_cast<float>(stem.roots) * a + 0.7f));
+    const float rootBulge = stem.rootReach * lobe * lobe * (1.0f - smoothstep(-0.2f, 0.9f, h));
+    const uint32_t seed = stem.seed;
+    const float baseRadius = stem.baseRadius, taper = stem.taper;
     const float bumps = 0.06f * (valueNoise(std::cos(a) * 2.0f, h * 1.5f, std::sin(a) * 2.0f, seed) - 0.5f);
     return (baseRadius - taper * h + flare) * (1.0f + rootBulge + bumps);
 }
 
-// A layer of foliage: a lumpy cushion around `centre`, its top textured with
-// light leaves and its underside with the darker ones.
-Mesh foliageLayer(const glm::vec3& centre, float radius, float top, float bottom, uint32_t seed) {
-    auto point = [=](float s, float t) {
-        // t runs from the bottom pole (0) over the rim (0.5) to the top pole (1).
-        const float a = around(s);
-        const float phi = t * pi;
-        const float rim = std::sin(phi);
-        const float lumps = 0.82f + 0.16f * std::sin(5.0f * a + static_cast<float>(seed)) +
-                            0.3f * valueNoise(std::cos(a) * 1.7f, t * 2.5f, std::sin(a) * 1.7f, seed);
-        const float r = radius * rim * lumps;
-        const float height = (t < 0.5f ? bottom : top) * -std::cos(phi) * (0.8f + 0.25f * lumps) -
-                             0.05f * rim * rim * radius;
-        return centre + glm::vec3(r * std::cos(a), height, -r * std::sin(a));
-    };
-    Mesh under = gridSurface(14, 3, [&](float s, float t) { return point(s, t * 0.5f); },
-                             stuffUv(StuffAtlas::darkLeaves));
-    Mesh over = gridSurface(14, 3, [&](float s, float t) { return point(s, 0.5f + t * 0.5f); },
-                            stuffUv(StuffAtlas::leaves));
-    under.append(over);
-    computeNormals(under, 75.0f);
-    return under;
+// A clump of leaves: a lumpy ball, light leaves on top and round the sides,
+// the darker ones underneath.
+Mesh leafClump(const glm::vec3& centre, float radius, uint32_t seed) {
+    const UvRect light = stuffUv(StuffAtlas::leaves), dark = stuffUv(StuffAtlas::darkLeaves);
+    const UvRect faces[6] = {light, light, light, dark, light, light};
+    Mesh clump = blob(2,
+                      [&](const glm::vec3& d) {
+                          const float lumps = 0.8f + 0.4f * valueNoise(d.x * 1.8f + 7.0f, d.y * 1.8f, d.z * 1.8f, seed);
+                          // A little flatter underneath, as foliage hangs.
+                          const glm::vec3 squash(1.0f, d.y < 0.0f ? 0.7f : 0.95f, 1.0f);
+                          return centre + d * squash * radius * lumps;
+                      },
+                      faces);
+    computeNormals(clump, 85.0f);
+    return clump;
 }
 
 // A woody branch from `from` to `to`, slightly bent upwards.
 Mesh branch(const glm::vec3& from, const glm::vec3& to, float startRadius, float endRadius) {
     const glm::vec3 middle = (from + to) * 0.5f + glm::vec3(0.0f, 0.25f, 0.0f);
-    Mesh mesh = tube({from, middle, to}, {startRadius, (startRadius + endRadius) * 0.5f, endRadius}, 6,
+    Mesh mesh = tube({from, middle, to}, {startRadius, (startRadius + endRadius) * 0.5f, endRadius}, 5,
                      stuffUv(StuffAtlas::bark));
     computeNormals(mesh, 70.0f);
     return mesh;
@@ -91,13 +95,14 @@ Mesh cutFace(const std::vector<glm::vec3>& rim, const glm::vec3& centre, float r
 
 Mesh buildTree() {
     Mesh tree;
+    const Stem trunkStem{0.42f, 0.04f, 5, 0.2f, 0.3f, 11u};
     // The trunk rises from just below the ground into the crown.
     const float trunkTop = 4.9f;
-    Mesh trunk = gridSurface(10, 6,
+    Mesh trunk = gridSurface(8, 5,
                              [&](float s, float t) {
                                  const float a = around(s);
                                  const float h = -0.2f + t * (trunkTop + 0.2f);
-                                 const float r = stemRadius(h, a, 0.42f, 0.04f, 5, 11u);
+                                 const float r = stemRadius(trunkStem, h, a);
                                  const float lean = 0.12f * std::sin(h * 0.7f);
                                  return glm::vec3(r * std::cos(a) + lean, h, -r * std::sin(a));
                              },
@@ -105,35 +110,35 @@ Mesh buildTree() {
     computeNormals(trunk, 70.0f);
     tree.append(trunk);
 
-    // Branches carry the three layers of foliage.
-    struct Layer {
+    // Three layers of leaf clumps: four round the trunk, two above them and
+    // one on top, the lower ones carried by branches.
+    struct Clump {
         glm::vec3 centre;
-        float radius, top, bottom;
+        float radius;
     };
-    const Layer layers[] = {{{0.1f, 3.7f, 0.0f}, 2.7f, 0.95f, 0.55f},
-                            {{-0.15f, 5.0f, 0.2f}, 2.1f, 0.85f, 0.5f},
-                            {{0.2f, 6.15f, -0.1f}, 1.35f, 1.0f, 0.45f}};
-    const glm::vec3 branchEnds[] = {{1.7f, 3.6f, 0.6f}, {-1.3f, 3.8f, -1.1f}, {-0.4f, 4.9f, 1.4f}};
-    const float branchStarts[] = {2.5f, 2.9f, 3.6f};
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec3 start(0.1f * static_cast<float>(i), branchStarts[i], 0.0f);
-        tree.append(branch(start, branchEnds[i], 0.14f, 0.06f));
+    const Clump clumps[] = {{{1.6f, 3.7f, 0.3f}, 1.55f},  {{-0.3f, 3.9f, 1.6f}, 1.45f}, {{-1.5f, 3.6f, -0.2f}, 1.5f},
+                            {{0.2f, 3.8f, -1.6f}, 1.45f}, {{0.7f, 5.1f, 0.6f}, 1.45f},  {{-0.6f, 5.2f, -0.5f}, 1.4f},
+                            {{0.1f, 6.3f, 0.1f}, 1.2f}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 start(0.05f * static_cast<float>(i), 2.6f + 0.25f * static_cast<float>(i), 0.0f);
+        tree.append(branch(start, clumps[i].centre * glm::vec3(0.7f, 1.0f, 0.7f), 0.14f, 0.07f));
     }
     uint32_t seed = 21u;
-    for (const Layer& layer : layers)
-        tree.append(foliageLayer(layer.centre, layer.radius, layer.top, layer.bottom, seed++));
+    for (const Clump& clump : clumps)
+        tree.append(leafClump(clump.centre, clump.radius, seed++));
     return tree;
 }
 
 Mesh buildTreeStump() {
     Mesh stump;
+    const Stem stumpStem{0.52f, 0.02f, 4, 0.12f, 0.25f, 7u};
     const int columns = 12;
     auto topHeight = [](float a) { return 0.85f + 0.12f * valueNoise(std::cos(a) * 2.0f, 0.0f, std::sin(a) * 2.0f, 5u); };
     Mesh side = gridSurface(columns, 4,
                             [&](float s, float t) {
                                 const float a = around(s);
                                 const float h = -0.2f + t * (topHeight(a) + 0.2f);
-                                const float r = stemRadius(h, a, 0.5f, 0.02f, 4, 7u);
+                                const float r = stemRadius(stumpStem, h, a);
                                 return glm::vec3(r * std::cos(a), h, -r * std::sin(a));
                             },
                             stuffUv(StuffAtlas::bark));
@@ -144,7 +149,7 @@ Mesh buildTreeStump() {
     for (int i = 0; i <= columns; ++i) {
         const float a = around(static_cast<float>(i) / columns);
         const float h = topHeight(a);
-        const float r = stemRadius(h, a, 0.5f, 0.02f, 4, 7u);
+        const float r = stemRadius(stumpStem, h, a);
         rim.emplace_back(r * std::cos(a), h, -r * std::sin(a));
     }
     Mesh top = cutFace(rim, {0.0f, 0.82f, 0.0f}, 0.56f);

@@ -29,12 +29,12 @@ Mesh leaf(float length, float width, float cup, const UvRect& front, const UvRec
         const float x = (s * 2.0f - 1.0f) * half;
         return glm::vec3(x, cup * (x * x) / (width * width) * 4.0f, t * length);
     };
-    Mesh front_side = gridSurface(4, 4, [&](float s, float t) { return shape(1.0f - s, t); }, front);
-    Mesh back_side = gridSurface(4, 4, [&](float s, float t) { return shape(s, t) - glm::vec3(0, 0.004f, 0); }, back);
-    computeNormals(front_side, 60.0f);
-    computeNormals(back_side, 60.0f);
-    front_side.append(back_side);
-    return front_side;
+    Mesh frontSide = gridSurface(3, 3, [&](float s, float t) { return shape(1.0f - s, t); }, front);
+    Mesh backSide = gridSurface(3, 3, [&](float s, float t) { return shape(s, t) - glm::vec3(0, 0.004f, 0); }, back);
+    computeNormals(frontSide, 60.0f);
+    computeNormals(backSide, 60.0f);
+    frontSide.append(backSide);
+    return frontSide;
 }
 
 } // namespace
@@ -55,24 +55,27 @@ Mesh lumpyBlob(int n, const std::function<float(const glm::vec3& direction)>& ra
 
 Mesh buildSheepBody() {
     Mesh body;
+    // The torso hangs a little below the woolly ball so the legs come out of
+    // the body rather than out of thin air; its top and sides stay inside the
+    // wool.
     const UvRect wool = sheepUv(SheepAtlas::wool);
-    body.append(ellipsoid({0.0f, 0.02f, 0.0f}, {0.3f, 0.28f, 0.38f}, 4, wool));
-    body.append(ellipsoid({0.0f, 0.06f, -0.36f}, {0.08f, 0.08f, 0.07f}, 2, wool)); // tail
+    body.append(ellipsoid({0.0f, -0.2f, 0.0f}, {0.34f, 0.42f, 0.5f}, 4, wool));
+    body.append(ellipsoid({0.0f, -0.05f, -0.5f}, {0.1f, 0.1f, 0.08f}, 2, wool)); // tail
 
-    Mesh neck = tube({{0.0f, 0.04f, 0.2f}, {0.0f, 0.12f, 0.33f}, {0.0f, 0.17f, 0.41f}}, {0.14f, 0.12f, 0.1f}, 8,
+    Mesh neck = tube({{0.0f, -0.08f, 0.34f}, {0.0f, 0.02f, 0.48f}, {0.0f, 0.08f, 0.56f}}, {0.16f, 0.13f, 0.11f}, 8,
                      sheepUv(SheepAtlas::face));
     computeNormals(neck, 70.0f);
     body.append(neck);
 
     // The head: long towards the muzzle, narrower at the nose, tipped down a little.
-    const glm::vec3 headCentre(0.0f, 0.2f, 0.46f);
+    const glm::vec3 headCentre(0.0f, 0.12f, 0.62f);
     const glm::mat4 headTilt = glm::rotate(glm::translate(glm::mat4(1.0f), headCentre), 0.35f, glm::vec3(1, 0, 0));
     Mesh head = blob(4,
                      [](const glm::vec3& d) {
                          const float front = std::fmax(d.z, 0.0f);
                          const float narrowing = 1.0f - 0.35f * front * front;
-                         return glm::vec3(d.x * 0.115f * narrowing, d.y * 0.125f * narrowing,
-                                          d.z * (d.z > 0.0f ? 0.2f : 0.11f));
+                         return glm::vec3(d.x * 0.13f * narrowing, d.y * 0.14f * narrowing,
+                                          d.z * (d.z > 0.0f ? 0.21f : 0.12f));
                      },
                      sheepUv(SheepAtlas::face));
     head.transform(headTilt);
@@ -80,17 +83,17 @@ Mesh buildSheepBody() {
     body.append(head);
 
     // Nose pad at the tip of the muzzle, eyes on either side of the head.
-    Mesh nose = ellipsoid({0.0f, -0.01f, 0.19f}, {0.05f, 0.04f, 0.025f}, 2, sheepUv(SheepAtlas::nose));
+    Mesh nose = ellipsoid({0.0f, -0.01f, 0.2f}, {0.055f, 0.045f, 0.025f}, 2, sheepUv(SheepAtlas::nose));
     nose.transform(headTilt);
     body.append(nose);
     for (float side : {-1.0f, 1.0f}) {
-        Mesh eye = ellipsoid({side * 0.085f, 0.05f, 0.06f}, {0.03f, 0.032f, 0.03f}, 2, sheepUv(SheepAtlas::eye));
+        Mesh eye = ellipsoid({side * 0.095f, 0.055f, 0.06f}, {0.032f, 0.035f, 0.032f}, 2, sheepUv(SheepAtlas::eye));
         eye.transform(headTilt);
         body.append(eye);
 
         // Ears stick out sideways and droop a little, pink inside.
-        Mesh ear = leaf(0.17f, 0.05f, 0.012f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.08f, 0.09f, -0.06f));
+        Mesh ear = leaf(0.19f, 0.055f, 0.014f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.09f, 0.1f, -0.06f));
         m = glm::rotate(m, side * 1.45f, glm::vec3(0, 1, 0));   // point sideways
         m = glm::rotate(m, 0.35f, glm::vec3(1, 0, 0));          // droop
         m = glm::rotate(m, -side * 0.5f, glm::vec3(0, 0, 1));   // open towards the front
@@ -104,12 +107,11 @@ Mesh buildSheepLeg() {
     using ModelDimensions::legLength;
     // Profile from the hoof sole up to above the hip (the top is hidden in the wool).
     const std::vector<glm::vec2> profile = {
-        {0.0f, -legLength},         {0.085f, -legLength},        {0.08f, -legLength + 0.13f},
-        {0.058f, -legLength + 0.17f}, {0.062f, -legLength + 0.26f}, {0.05f, -0.95f},
-        {0.068f, -0.72f},            {0.075f, -0.45f},            {0.1f, -0.15f},
-        {0.1f, 0.08f},               {0.0f, 0.12f}};
+        {0.0f, -legLength},           {0.085f, -legLength},  {0.08f, -legLength + 0.13f},
+        {0.058f, -legLength + 0.18f}, {0.05f, -0.95f},       {0.07f, -0.68f},
+        {0.085f, -0.3f},              {0.075f, 0.04f},       {0.0f, 0.12f}};
     const float rows = static_cast<float>(LegAtlas::height);
-    Mesh leg = lathe(profile, 8, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
+    Mesh leg = lathe(profile, 7, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
     // Texture rows follow the height, so the hoof colour stays on the hoof: the
     // atlas's rows map linearly onto the leg from the sole to the top.
     for (MeshVertex& v : leg.vertices) {
@@ -125,7 +127,7 @@ Mesh buildDuck() {
     // A rubber duck whose sole is at y = -1.4 (where the ground is under a
     // sheep's centre at scale 0.5), nose towards +z.
     Mesh duck;
-    Mesh body = blob(6,
+    Mesh body = blob(5,
                      [](const glm::vec3& d) {
                          glm::vec3 p(d.x * 0.8f, d.y * 0.62f, d.z * 1.02f);
                          // An upturned tail at the back, a rounder chest at the front.
@@ -143,10 +145,10 @@ Mesh buildDuck() {
     duck.append(body);
 
     const glm::vec3 headCentre(0.0f, 0.22f, 0.48f);
-    duck.append(ellipsoid(headCentre, {0.46f, 0.48f, 0.48f}, 5, duckUv(DuckAtlas::head)));
+    duck.append(ellipsoid(headCentre, {0.46f, 0.48f, 0.48f}, 4, duckUv(DuckAtlas::head)));
 
     // The beak: a flattened, slightly open wedge pointing forwards.
-    Mesh beak = blob(3,
+    Mesh beak = blob(2,
                      [](const glm::vec3& d) {
                          const float front = 0.5f + 0.5f * d.z;
                          const float taper = 1.0f - 0.45f * front;
@@ -162,7 +164,7 @@ Mesh buildDuck() {
         duck.append(ellipsoid(headCentre + glm::vec3(side * 0.26f, 0.14f, 0.32f), {0.09f, 0.11f, 0.08f}, 2,
                               duckUv(DuckAtlas::eye)));
         // Wings folded along the flanks.
-        Mesh wing = blob(3,
+        Mesh wing = blob(2,
                          [](const glm::vec3& d) {
                              const float back = std::fmax(-d.z, 0.0f);
                              return glm::vec3(d.x * 0.12f, d.y * 0.32f * (1.0f - 0.5f * back), d.z * 0.52f);

@@ -108,9 +108,9 @@ Image paintStuffTexture() {
     Image image(size, size);
     paintRect(image, StuffAtlas::bark, [](float u, float v) { return furrowedBark(u, v, 8, 4, 101u); });
     paintRect(image, StuffAtlas::leaves,
-              [](float u, float v) { return leafCanopy(u, v, 22, 103u, rgb(0x1f3a12), rgb(0x6fa336)); });
+              [](float u, float v) { return leafCanopy(u, v, 22, 103u, rgb(0x2c4d17), rgb(0x8cc449)); });
     paintRect(image, darkLeaves,
-              [](float u, float v) { return leafCanopy(u, v, 14, 105u, rgb(0x142a0c), rgb(0x4a7a24)); });
+              [](float u, float v) { return leafCanopy(u, v, 18, 105u, rgb(0x1e3a10), rgb(0x5f9530)); });
     paintRect(image, StuffAtlas::rings, [](float u, float v) { return growthRings(u, v, 107u); });
     paintStaves(image);
     paintLid(image);

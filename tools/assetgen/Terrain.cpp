@@ -1,0 +1,333 @@
+#include "Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vec4.hpp>
+
+#include "CourseLayout.h"
+#include "ModelDimensions.h"
+#include "SmoothNoise.h"
+
+namespace assetgen {
+
+namespace {
+
+namespace Layout = Brisvane::CourseLayout;
+namespace Dim = ModelDimensions;
+
+// How firmly a grid point is pinned; a stronger pin overrides a weaker one.
+enum Pin : int {
+    unpinned = 0,
+    wall = 1,     // inner walls and the low ground round the barn's hill
+    track = 2,    // the track's floor
+    padArea = 3,  // the ground under an object
+    padCore = 4,  // the corners of the grid cell an object stands in
+};
+
+// The footprint of one object in its own (model) frame.
+struct Footprint {
+    glm::mat4 toModel{1.0f}; // world -> model, without scale
+    glm::vec3 scale{1.0f};
+    float radius = 0.0f;     // a disc of this radius, or
+    float halfX = 0.0f;      // a rectangle of these half sizes
+    float halfZ = 0.0f;
+    float height = 0.0f;     // the ground height under it
+    float x = 0.0f, z = 0.0f;
+
+    bool covers(float px, float pz) const {
+        const glm::vec4 m = toModel * glm::vec4(px, 0.0f, pz, 1.0f);
+        const float mx = m.x / scale.x, mz = m.z / scale.z;
+        if (radius > 0.0f)
+            return mx * mx + mz * mz <= radius * radius;
+        return std::fabs(mx) <= halfX && std::fabs(mz) <= halfZ;
+    }
+};
+
+Footprint footprintOf(const Layout::Placement& p, float height) {
+    Footprint f;
+    f.toModel = glm::inverse(Layout::placementMatrix(p));
+    f.scale = {p.scale.x, p.scale.y, p.scale.z};
+    f.height = height;
+    f.x = p.position.x;
+    f.z = p.position.z;
+    return f;
+}
+
+Footprint disc(const Layout::Placement& p, float radius, float height) {
+    Footprint f = footprintOf(p, height);
+    f.radius = radius;
+    return f;
+}
+
+Footprint rectangle(const Layout::Placement& p, float halfX, float halfZ, float height) {
+    Footprint f = footprintOf(p, height);
+    f.halfX = halfX;
+    f.halfZ = halfZ;
+    return f;
+}
+
+// The ground under every object of the layout.
+std::vector<Footprint> objectFootprints() {
+    std::vector<Footprint> pads;
+    const float margin = 0.4f;
+    for (const auto& tree : Layout::trees) {
+        const float y = tree.position.y;
+        if (tree.kind == 3)
+            pads.push_back(rectangle(tree, Dim::trunkHalfLength + margin, Dim::trunkRadius + margin, y));
+        else
+            pads.push_back(disc(tree, (tree.kind == 1 ? Dim::treeRootRadius : Dim::stumpRootRadius) + margin, y));
+    }
+    for (const auto& stone : Layout::stones) {
+        const float s = stone.scale.y;
+        const float bottom = stone.position.y - Dim::sphereRadius * s + Dim::restingSink * s;
+        pads.push_back(disc(stone, Dim::stoneBaseRadius + 0.2f, bottom));
+    }
+    for (const auto& scarecrow : Layout::scarecrows)
+        pads.push_back(disc(scarecrow, Dim::scarecrowPostRadius + margin, scarecrow.position.y));
+    for (const auto& bale : Layout::strawBales) {
+        // Bales are loose: they rest on the ground rather than sinking into it.
+        const float bottom = bale.position.y - Dim::baleHalfHeight + 0.02f;
+        pads.push_back(rectangle(bale, Dim::baleHalfLength + 0.3f, Dim::baleHalfDepth + 0.3f, bottom));
+    }
+    for (const auto& barrel : Layout::barrels) {
+        const float bottom = barrel.position.y - Dim::sphereRadius + Dim::restingSink;
+        pads.push_back(disc(barrel, Dim::barrelBaseRadius + 0.3f, bottom));
+    }
+    for (const auto& flag : {Layout::startFlag, Layout::finishFlag})
+        pads.push_back(rectangle(flag, Dim::gateHalfSize + 0.6f, Dim::gateHalfSize + 0.6f, flag.position.y));
+    pads.push_back(rectangle(Layout::barn, Dim::barnHalfWidth + 1.6f, Dim::barnHalfLength + 1.6f, 0.0f));
+
+    // The duck floats; the ground under it lets a sheep pass close below it.
+    const Layout::Placement duck{0, Layout::duckPosition, Layout::noRotation, Layout::unitScale};
+    pads.push_back(disc(duck, 1.6f, Layout::duckPosition.y - 1.45f));
+    // The sheep drop onto a level start plateau round the start gate.
+    const Layout::Placement plateau{0, {115.0f, 0.0f, 88.4f}, Layout::noRotation, Layout::unitScale};
+    pads.push_back(rectangle(plateau, 19.0f, 10.5f, Layout::startFlag.position.y));
+    return pads;
+}
+
+// Half the width of the crests of the inner wall and the outer bank.
+constexpr float crestHalfWidth = 2.5f;
+// The outer bank's crest: how far beyond the floor's edge, and how high.
+constexpr float outerBankDistance = 7.0f;
+constexpr float outerBankHeight = 3.5f;
+
+// The low ground round the barn's hill, through the stones that lie in it.
+struct MoatPoint {
+    float x, z, height;
+};
+const MoatPoint moat[] = {
+    {-1.5f, 25.6f, -16.0f}, {28.3f, 38.8f, -16.0f}, {52.0f, 10.0f, -16.8f},  {51.4f, -27.2f, -17.9f},
+    {38.0f, -46.0f, -17.5f}, {-1.5f, -45.3f, -16.9f}, {-22.0f, -40.0f, -15.5f}, {-24.5f, -6.4f, -13.6f},
+    {-22.0f, 12.0f, -14.8f}, {-1.5f, 25.6f, -16.0f},
+};
+
+class PinnedGrid {
+public:
+    explicit PinnedGrid(TerrainGrid& grid)
+        : grid(grid), pins(grid.heights.size(), unpinned) {}
+
+    // Pins a point unless a stronger pin holds it; equal walls keep the higher.
+    void pin(int column, int row, float height, Pin strength) {
+        if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows)
+            return;
+        const size_t k = static_cast<size_t>(row) * grid.columns + column;
+        if (strength < pins[k])
+            return;
+        if (strength == pins[k] && strength == wall)
+            height = std::max(height, grid.heights[k]);
+        pins[k] = strength;
+        grid.heights[k] = height;
+    }
+
+    // Calls visit(column, row) for every grid point within `radius` of (x, z).
+    void around(float x, float z, float radius, const std::function<void(int, int)>& visit) const {
+        const int c0 = static_cast<int>(std::floor((x - radius - grid.x0) / grid.spacing));
+        const int c1 = static_cast<int>(std::ceil((x + radius - grid.x0) / grid.spacing));
+        const int r0 = static_cast<int>(std::floor((z - radius - grid.z0) / grid.spacing));
+        const int r1 = static_cast<int>(std::ceil((z + radius - grid.z0) / grid.spacing));
+        for (int r = std::max(r0, 0); r <= std::min(r1, grid.rows - 1); ++r)
+            for (int c = std::max(c0, 0); c <= std::min(c1, grid.columns - 1); ++c)
+                if (std::hypot(grid.x(c) - x, grid.z(r) - z) <= radius)
+                    visit(c, r);
+    }
+
+    bool isFree(size_t k) const { return pins[k] == unpinned; }
+    const std::vector<int>& strengths() const { return pins; }
+
+private:
+    TerrainGrid& grid;
+    std::vector<int> pins;
+};
+
+void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
+    for (const Footprint& pad : objectFootprints()) {
+        const float reach = std::max(pad.radius, std::hypot(pad.halfX, pad.halfZ)) * std::max(pad.scale.x, pad.scale.z);
+        pinned.around(pad.x, pad.z, reach + grid.spacing, [&](int c, int r) {
+            if (pad.covers(grid.x(c), grid.z(r)))
+                pinned.pin(c, r, pad.height, padArea);
+        });
+        // The four corners of the cell the object stands in: the ground is
+        // then flat and exactly at the object's base right under it.
+        const int c = static_cast<int>(std::floor((pad.x - grid.x0) / grid.spacing));
+        const int r = static_cast<int>(std::floor((pad.z - grid.z0) / grid.spacing));
+        for (int dr = 0; dr <= 1; ++dr)
+            for (int dc = 0; dc <= 1; ++dc)
+                pinned.pin(c + dc, r + dr, pad.height, padCore);
+    }
+}
+
+void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.columns; ++c) {
+            const CourseRoute::Place place = route.placeOf(grid.x(c), grid.z(r));
+            if (std::fabs(place.offset) <= place.halfWidth)
+                pinned.pin(c, r, CourseRoute::floorProfile(place), track);
+        }
+    // The wall on the inner side of the loop: nobody climbs it, so nobody
+    // cuts across the field or from the start straight to the finish.
+    // Its crest is a broad ridge, so it stands as one wall rather than a row of peaks.
+    for (const CourseRoute::Sample& s : route.samples()) {
+        const glm::vec2 crest = s.position + s.inward * (s.innerWall + crestHalfWidth);
+        pinned.around(crest.x, crest.y, crestHalfWidth,
+                      [&](int c, int r) { pinned.pin(c, r, s.floor + innerWallHeight, wall); });
+    }
+    // A lower bank on the outer side, where trees and the open land begin.
+    for (const CourseRoute::Sample& s : route.samples()) {
+        const glm::vec2 crest = s.position - s.inward * (s.outerWidth + outerBankDistance);
+        pinned.around(crest.x, crest.y, crestHalfWidth,
+                      [&](int c, int r) { pinned.pin(c, r, s.floor + outerBankHeight, wall); });
+    }
+    const int count = static_cast<int>(sizeof moat / sizeof moat[0]);
+    for (int i = 0; i + 1 < count; ++i) {
+        const MoatPoint& a = moat[i];
+        const MoatPoint& b = moat[i + 1];
+        const float length = std::hypot(b.x - a.x, b.z - a.z);
+        const int steps = static_cast<int>(std::ceil(length / 1.0f));
+        for (int k = 0; k <= steps; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            pinned.around(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t, 2.0f,
+                          [&](int c, int r) { pinned.pin(c, r, a.height + (b.height - a.height) * t, wall); });
+        }
+    }
+}
+
+// Lets every free point settle between the pinned ones by successive
+// over-relaxation, first as a stretched membrane (the mean of its four
+// neighbours) and then as a bent plate, which rounds off the cones the
+// membrane leaves round single pins. The edge mirrors the points inside it.
+void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
+    // Start the free points at the mean of the pinned ones.
+    double sum = 0.0;
+    size_t count = 0;
+    for (size_t k = 0; k < grid.heights.size(); ++k)
+        if (!pinned.isFree(k)) {
+            sum += grid.heights[k];
+            ++count;
+        }
+    const float mean = count ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
+    for (size_t k = 0; k < grid.heights.size(); ++k)
+        if (pinned.isFree(k))
+            grid.heights[k] = mean;
+    auto h = [&](int c, int r) {
+        c = c < 0 ? -c : (c >= grid.columns ? 2 * (grid.columns - 1) - c : c);
+        r = r < 0 ? -r : (r >= grid.rows ? 2 * (grid.rows - 1) - r : r);
+        return grid.at(c, r);
+    };
+    auto sweep = [&](float omega, const std::function<float(int, int)>& target) {
+        for (int r = 0; r < grid.rows; ++r)
+            for (int c = 0; c < grid.columns; ++c) {
+                const size_t k = static_cast<size_t>(r) * grid.columns + c;
+                if (pinned.isFree(k))
+                    grid.heights[k] += omega * (target(c, r) - grid.heights[k]);
+            }
+    };
+    auto membrane = [&](int c, int r) { return 0.25f * (h(c - 1, r) + h(c + 1, r) + h(c, r - 1) + h(c, r + 1)); };
+    // Tension t against bending b: the point where t * (4h - sum4) + b * (20h - 8 sum4 + 2 diagonals + far) = 0.
+    const float tension = 1.0f, bending = 3.0f;
+    auto plate = [&](int c, int r) {
+        const float near = h(c - 1, r) + h(c + 1, r) + h(c, r - 1) + h(c, r + 1);
+        const float diagonal = h(c - 1, r - 1) + h(c + 1, r - 1) + h(c - 1, r + 1) + h(c + 1, r + 1);
+        const float far = h(c - 2, r) + h(c + 2, r) + h(c, r - 2) + h(c, r + 2);
+        return (tension * near + bending * (8.0f * near - 2.0f * diagonal - far)) / (4.0f * tension + 20.0f * bending);
+    };
+    for (int iteration = 0; iteration < 1500; ++iteration)
+        sweep(1.9f, membrane);
+    for (int iteration = 0; iteration < 2000; ++iteration)
+        sweep(1.6f, plate);
+}
+
+// Gentle undulation on open ground, fading out near anything pinned.
+void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
+    // Grid steps to the nearest pinned point, by breadth-first search.
+    std::vector<int> steps(grid.heights.size(), -1);
+    std::deque<size_t> queue;
+    for (size_t k = 0; k < grid.heights.size(); ++k)
+        if (!pinned.isFree(k)) {
+            steps[k] = 0;
+            queue.push_back(k);
+        }
+    while (!queue.empty()) {
+        const size_t k = queue.front();
+        queue.pop_front();
+        const int c = static_cast<int>(k % grid.columns), r = static_cast<int>(k / grid.columns);
+        const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+        for (int n = 0; n < 4; ++n) {
+            const int nc = c + dc[n], nr = r + dr[n];
+            if (nc < 0 || nr < 0 || nc >= grid.columns || nr >= grid.rows)
+                continue;
+            const size_t nk = static_cast<size_t>(nr) * grid.columns + nc;
+            if (steps[nk] < 0) {
+                steps[nk] = steps[k] + 1;
+                queue.push_back(nk);
+            }
+        }
+    }
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.columns; ++c) {
+            const size_t k = static_cast<size_t>(r) * grid.columns + c;
+            if (steps[k] <= 0)
+                continue;
+            const float fade = std::min(1.0f, static_cast<float>(steps[k] - 1) / 3.0f);
+            const float bumps = fractalNoise(grid.x(c) * 0.05f, grid.z(r) * 0.05f, 0.5f, 3, 0.5f, 907u) - 0.5f;
+            grid.heights[k] += fade * 3.0f * bumps;
+        }
+}
+
+// The outermost ring becomes a wall round the world.
+void raiseRim(TerrainGrid& grid) {
+    const TerrainGrid inner = grid;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.columns; ++c) {
+            if (r != 0 && c != 0 && r != grid.rows - 1 && c != grid.columns - 1)
+                continue;
+            const int ic = std::clamp(c, 1, grid.columns - 2), ir = std::clamp(r, 1, grid.rows - 2);
+            grid.at(c, r) = inner.at(ic, ir) + rimHeight;
+        }
+}
+
+} // namespace
+
+TerrainGrid buildTerrain(const CourseRoute& route) {
+    TerrainGrid grid;
+    grid.columns = terrainColumns;
+    grid.rows = terrainRows;
+    grid.x0 = terrainX0;
+    grid.z0 = terrainZ0;
+    grid.spacing = terrainSpacing;
+    grid.heights.assign(static_cast<size_t>(grid.columns) * grid.rows, 0.0f);
+    PinnedGrid pinned(grid);
+    pinObjects(pinned, grid);
+    pinTrack(pinned, grid, route);
+    relax(grid, pinned);
+    roughen(grid, pinned);
+    raiseRim(grid);
+    return grid;
+}
+
+} // namespace assetgen

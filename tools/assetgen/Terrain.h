@@ -1,0 +1,45 @@
+#pragma once
+
+// The height field of the course: a regular grid of heights that the ground
+// mesh is cut from. Some grid points are pinned (under each object at its base
+// height, along the track's floor, on the walls that keep the sheep on the
+// route); the rest settle smoothly between them, like a membrane stretched
+// over the pins, with a little noise on open ground. The outermost ring rises
+// into a wall round the world.
+
+#include <vector>
+
+#include "CourseRoute.h"
+
+namespace assetgen {
+
+struct TerrainGrid {
+    int columns = 0;     // grid points along x
+    int rows = 0;        // grid points along z
+    float x0 = 0.0f;     // x of column 0
+    float z0 = 0.0f;     // z of row 0
+    float spacing = 1.0f;
+    std::vector<float> heights; // row by row
+
+    float x(int column) const { return x0 + spacing * static_cast<float>(column); }
+    float z(int row) const { return z0 + spacing * static_cast<float>(row); }
+    float& at(int column, int row) { return heights[static_cast<size_t>(row) * columns + column]; }
+    float at(int column, int row) const { return heights[static_cast<size_t>(row) * columns + column]; }
+};
+
+// Grid spacing and extent of the course's ground.
+constexpr float terrainSpacing = 2.7f;
+constexpr int terrainColumns = 101;
+constexpr int terrainRows = 97;
+constexpr float terrainX0 = -137.5f;
+constexpr float terrainZ0 = -131.0f;
+
+// Height of the rim wall above the ground just inside it.
+constexpr float rimHeight = 12.0f;
+// Height of the walls on the inner side of the track above its floor.
+constexpr float innerWallHeight = 9.0f;
+
+// Shapes the course's height field around the route and the layout's objects.
+TerrainGrid buildTerrain(const CourseRoute& route);
+
+} // namespace assetgen
