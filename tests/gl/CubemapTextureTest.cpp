@@ -38,15 +38,7 @@ protected:
     }
 
     static GLint faceWidth(int face) {
-        GLint width = -1;
-        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH, &width);
-        return width;
-    }
-
-    static GLint parameter(GLenum name) {
-        GLint value = -1;
-        glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, name, &value);
-        return value;
+        return testsupport::textureLevelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH);
     }
 
     testsupport::TemporaryFolder folder;
@@ -66,14 +58,8 @@ TEST_F(CubemapTextureTest, ReadsTheSixFacesInOrder) {
         expected += "Reading image " + directory + faceNames[face] + "\n";
     }
     EXPECT_EQ(output, expected);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
-    EXPECT_EQ(bound, static_cast<GLint>(cubemap->id));
-    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(testsupport::glInteger(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cubemap->id));
+    testsupport::expectLinearAndClamped(GL_TEXTURE_CUBE_MAP);
 }
 
 TEST_F(CubemapTextureTest, FolderWithoutSeparatorGetsOne) {
@@ -103,9 +89,7 @@ TEST_F(CubemapTextureTest, BindsToTheCubeMapTargetAndDestructorDeletes) {
     const GLuint id = cubemap->id;
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     cubemap->bind(activeTextureUnit);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
-    EXPECT_EQ(bound, static_cast<GLint>(id));
+    EXPECT_EQ(testsupport::glInteger(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(id));
     cubemap.reset();
     EXPECT_FALSE(glIsTexture(id));
 }

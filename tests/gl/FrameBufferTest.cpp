@@ -24,11 +24,7 @@ protected:
         GlTest::TearDown();
     }
 
-    static GLint integer(GLenum parameter) {
-        GLint value = -1;
-        glGetIntegerv(parameter, &value);
-        return value;
-    }
+    static GLint integer(GLenum name) { return testsupport::glInteger(name); }
 
     static std::array<GLint, 4> viewport() {
         std::array<GLint, 4> rect{};

@@ -35,11 +35,7 @@ protected:
         GlTest::TearDown();
     }
 
-    static GLint integer(GLenum parameter) {
-        GLint value = -1;
-        glGetIntegerv(parameter, &value);
-        return value;
-    }
+    static GLint integer(GLenum name) { return testsupport::glInteger(name); }
 };
 
 } // namespace

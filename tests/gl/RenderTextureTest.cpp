@@ -10,31 +10,16 @@ namespace {
 
 class RenderTextureTest : public testsupport::GlTest {
 protected:
-    static GLint level(GLenum parameter) {
-        GLint value = -1;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, parameter, &value);
-        return value;
-    }
-    static GLint parameter(GLenum name) {
-        GLint value = -1;
-        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-        return value;
-    }
-    static void expectLinearAndClamped() {
-        EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-        EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    }
+    static GLint level(GLenum name) { return testsupport::textureLevelParameter(GL_TEXTURE_2D, 0, name); }
+    static GLint parameter(GLenum name) { return testsupport::textureParameter(GL_TEXTURE_2D, name); }
+    static void expectLinearAndClamped() { testsupport::expectLinearAndClamped(GL_TEXTURE_2D); }
 };
 
 } // namespace
 
 TEST_F(RenderTextureTest, ColourKindIsRgba) {
     RenderTexture texture(1024, 768, RenderTexture::colourKind);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(bound, static_cast<GLint>(texture.id));
+    EXPECT_EQ(testsupport::glInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.id));
     EXPECT_EQ(level(GL_TEXTURE_WIDTH), 1024);
     EXPECT_EQ(level(GL_TEXTURE_HEIGHT), 768);
     EXPECT_EQ(level(GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);

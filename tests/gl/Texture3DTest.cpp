@@ -13,16 +13,7 @@ namespace {
 
 class Texture3DTest : public testsupport::GlTest {
 protected:
-    static GLint level(GLenum parameter) {
-        GLint value = -1;
-        glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, parameter, &value);
-        return value;
-    }
-    static GLint parameter(GLenum name) {
-        GLint value = -1;
-        glGetTexParameteriv(GL_TEXTURE_3D, name, &value);
-        return value;
-    }
+    static GLint level(GLenum name) { return testsupport::textureLevelParameter(GL_TEXTURE_3D, 0, name); }
 };
 
 } // namespace
@@ -33,9 +24,7 @@ TEST_F(Texture3DTest, UploadsTheVolumeAsRgba8InTexelOrder) {
     std::srand(7);
     const std::vector<unsigned char> expected = volumeToTexels(buildVolume(3));
 
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
-    EXPECT_EQ(bound, static_cast<GLint>(texture.id));
+    EXPECT_EQ(testsupport::glInteger(GL_TEXTURE_BINDING_3D), static_cast<GLint>(texture.id));
     EXPECT_EQ(level(GL_TEXTURE_WIDTH), 100);
     EXPECT_EQ(level(GL_TEXTURE_HEIGHT), 100);
     EXPECT_EQ(level(GL_TEXTURE_DEPTH), 100);
@@ -55,11 +44,7 @@ TEST_F(Texture3DTest, UploadsTheVolumeAsRgba8InTexelOrder) {
 
 TEST_F(Texture3DTest, IsLinearAndClampedOnAllThreeAxes) {
     Texture3D texture(0);
-    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+    testsupport::expectLinearAndClamped(GL_TEXTURE_3D);
 }
 
 TEST_F(Texture3DTest, BindsToThe3DTargetAndDestructorDeletes) {
@@ -69,9 +54,7 @@ TEST_F(Texture3DTest, BindsToThe3DTargetAndDestructorDeletes) {
         id = texture.id;
         glBindTexture(GL_TEXTURE_3D, 0);
         texture.bind(activeTextureUnit);
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
-        EXPECT_EQ(bound, static_cast<GLint>(id));
+        EXPECT_EQ(testsupport::glInteger(GL_TEXTURE_BINDING_3D), static_cast<GLint>(id));
     }
     EXPECT_FALSE(glIsTexture(id));
 }

@@ -46,23 +46,11 @@ protected:
         return folder.write(name, makeDds(fourCC, side, side, mipMapCount, linearSize, Bytes(dataBytes, 0)));
     }
 
-    static GLint level(GLint levelIndex, GLenum parameter) {
-        GLint value = -1;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, levelIndex, parameter, &value);
-        return value;
+    static GLint level(GLint levelIndex, GLenum name) {
+        return testsupport::textureLevelParameter(GL_TEXTURE_2D, levelIndex, name);
     }
-
-    static GLint textureParameter(GLenum parameter) {
-        GLint value = -1;
-        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-        return value;
-    }
-
-    static GLint integer(GLenum parameter) {
-        GLint value = -1;
-        glGetIntegerv(parameter, &value);
-        return value;
-    }
+    static GLint textureParameter(GLenum name) { return testsupport::textureParameter(GL_TEXTURE_2D, name); }
+    static GLint integer(GLenum name) { return testsupport::glInteger(name); }
 
     // Level 0 of the bound texture as tightly packed BGR rows.
     static Bytes readBack(int width, int height) {

@@ -12,11 +12,7 @@ namespace {
 
 class VertexArrayTest : public testsupport::GlTest {
 protected:
-    static GLint boundVertexArray() {
-        GLint binding = -1;
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &binding);
-        return binding;
-    }
+    static GLint boundVertexArray() { return testsupport::glInteger(GL_VERTEX_ARRAY_BINDING); }
 };
 
 } // namespace

@@ -31,11 +31,7 @@ protected:
         return value;
     }
 
-    static GLint arrayBufferBinding() {
-        GLint binding = -1;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &binding);
-        return binding;
-    }
+    static GLint arrayBufferBinding() { return testsupport::glInteger(GL_ARRAY_BUFFER_BINDING); }
 
     static GLint attribute(GLuint location, GLenum parameter) {
         GLint value = -1;

@@ -27,6 +27,16 @@ protected:
         return ok;
     }
 
+    // The file must be rejected with the parser's message and nothing read.
+    void expectRejected(const std::string& text, const char* why) {
+        positions.clear();
+        uvs.clear();
+        normals.clear();
+        EXPECT_FALSE(read(text)) << why;
+        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << why;
+        expectEmpty();
+    }
+
     void expectEmpty() const {
         EXPECT_TRUE(positions.empty());
         EXPECT_TRUE(uvs.empty());
@@ -148,16 +158,9 @@ TEST_F(ObjReaderTest, FacesNotInTheSubsetAreRejected) {
         {"f 1/1/1 2/1/1\n", "two corners"},
         {"f\n", "no corners"},
     };
-    for (const Case& c : cases) {
-        positions.clear();
-        uvs.clear();
-        normals.clear();
-        // The complete face before it is discarded as well.
-        EXPECT_FALSE(read(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n") + c.face))
-            << c.why;
-        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << c.why;
-        expectEmpty();
-    }
+    // The complete face before the broken one is discarded as well.
+    for (const Case& c : cases)
+        expectRejected(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n") + c.face, c.why);
 }
 
 TEST_F(ObjReaderTest, IndicesOutsideTheListsAreRejected) {
@@ -176,14 +179,8 @@ TEST_F(ObjReaderTest, IndicesOutsideTheListsAreRejected) {
         {"f 1/1/1 2/1/1 2147483647/1/1\n", "largest int"},
         {"f 1/1/1 2/1/1 99999999999999999999/1/1\n", "beyond int"},
     };
-    for (const Case& c : cases) {
-        positions.clear();
-        uvs.clear();
-        normals.clear();
-        EXPECT_FALSE(read(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n") + c.face)) << c.why;
-        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << c.why;
-        expectEmpty();
-    }
+    for (const Case& c : cases)
+        expectRejected(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n") + c.face, c.why);
 }
 
 TEST_F(ObjReaderTest, MissingFileIsReported) {
