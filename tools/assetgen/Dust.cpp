@@ -1,0 +1,7 @@
+#include "Generators.h"
+
+namespace assetgen {
+
+void generateDust(const std::string&) {}
+
+} // namespace assetgen

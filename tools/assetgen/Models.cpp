@@ -1,0 +1,7 @@
+#include "Generators.h"
+
+namespace assetgen {
+
+void generateModels(const std::string&) {}
+
+} // namespace assetgen

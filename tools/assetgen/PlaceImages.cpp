@@ -1,0 +1,7 @@
+#include "Generators.h"
+
+namespace assetgen {
+
+void generatePlaceImages(const std::string&) {}
+
+} // namespace assetgen
