@@ -3,7 +3,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "CubemapTexture.h"
 #include "GlTestContext.h"
 #include "TestFiles.h"
@@ -25,12 +26,12 @@ protected:
     // Face i is an i+1 pixels square, so each face shows which file it came from.
     void writeFaces(std::initializer_list<int> faces) {
         for (int face : faces)
-            folder.write(faceNames[face], testsupport::makeBmp({face + 1, face + 1, 24, 0, 0},
+            testsupport::writeInto(folder, faceNames[face], testsupport::makeBmp({face + 1, face + 1, 24, 0, 0},
                                                                testsupport::gradientRows(face + 1, face + 1)));
     }
 
     std::unique_ptr<CubemapTexture> build(const std::string& folderPath) {
-        testsupport::StdoutCapture capture;
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         auto cubemap = std::make_unique<CubemapTexture>(folderPath, faceNames[0], faceNames[1], faceNames[2],
                                                         faceNames[3], faceNames[4], faceNames[5]);
         output = capture.text();
@@ -41,7 +42,7 @@ protected:
         return testsupport::textureLevelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH);
     }
 
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string output;
 };
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(CubemapTextureTest, ReadsTheSixFacesInOrder) {
     writeFaces({0, 1, 2, 3, 4, 5});
-    const std::string directory = folder.path("");
+    const std::string directory = folder.file("");
     auto cubemap = build(directory);
     std::string expected;
     for (int face = 0; face < 6; ++face) {
@@ -64,7 +65,7 @@ TEST_F(CubemapTextureTest, ReadsTheSixFacesInOrder) {
 
 TEST_F(CubemapTextureTest, FolderWithoutSeparatorGetsOne) {
     writeFaces({0, 1, 2, 3, 4, 5});
-    std::string directory = folder.path("");
+    std::string directory = folder.file("");
     directory.pop_back();
     auto cubemap = build(directory);
     EXPECT_EQ(cubemap->faceFiles[0], directory + "/posx.bmp");
@@ -73,19 +74,19 @@ TEST_F(CubemapTextureTest, FolderWithoutSeparatorGetsOne) {
 
 TEST_F(CubemapTextureTest, UnreadableFaceRepeatsThePreviousOne) {
     writeFaces({1, 2, 4, 5}); // posx and negy are missing
-    auto cubemap = build(folder.path(""));
+    auto cubemap = build(folder.file(""));
     EXPECT_EQ(faceWidth(0), 0) << "nothing before the first face";
     EXPECT_EQ(faceWidth(1), 2);
     EXPECT_EQ(faceWidth(2), 3);
     EXPECT_EQ(faceWidth(3), 3) << "negy repeats posy";
     EXPECT_EQ(faceWidth(4), 5);
-    EXPECT_NE(output.find(folder.path("negy.bmp") + " could not be opened. Are you in the right directory?\n"),
+    EXPECT_NE(output.find(folder.file("negy.bmp") + " could not be opened. Are you in the right directory?\n"),
               std::string::npos);
 }
 
 TEST_F(CubemapTextureTest, BindsToTheCubeMapTargetAndDestructorDeletes) {
     writeFaces({0, 1, 2, 3, 4, 5});
-    auto cubemap = build(folder.path(""));
+    auto cubemap = build(folder.file(""));
     const GLuint id = cubemap->id;
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     cubemap->bind(activeTextureUnit);

@@ -4,7 +4,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "GlTestContext.h"
 #include "ModelData.h"
 #include "ObjReader.h"
@@ -27,13 +28,13 @@ protected:
 } // namespace
 
 TEST_F(ModelDataTest, OneTriangleFileGivesThreeCornersAndTheirBounds) {
-    testsupport::TemporaryFolder folder;
-    const std::string path = folder.write("triangle.obj", std::string("v 1 -2 3\nv -4 5 0.5\nv 2 0 -6\n"
+    testsupport::TempDir folder;
+    const std::string path = testsupport::writeInto(folder, "triangle.obj", std::string("v 1 -2 3\nv -4 5 0.5\nv 2 0 -6\n"
                                                                       "vt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\n"
                                                                       "f 1/1/1 2/2/1 3/3/1\n"));
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
-    testsupport::StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     ASSERT_TRUE(readObjMesh(path, positions, uvs, normals));
     quiet.text();
 

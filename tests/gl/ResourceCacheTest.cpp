@@ -3,13 +3,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "GlTestContext.h"
 #include "ResourceCache.h"
 #include "TestFiles.h"
 
 using namespace Brisvane;
-using testsupport::StdoutCapture;
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
         return n;
     }
 
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
 };
 
 const std::string wireframeVertex = "resources/shaders/Wireframe.vertexshader";
@@ -42,9 +42,9 @@ const std::string wireframeFragment = "resources/shaders/Wireframe.fragmentshade
 } // namespace
 
 TEST_F(ResourceCacheTest, ModelIsReadOncePerPath) {
-    const std::string path = folder.write("stone.obj", std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+    const std::string path = testsupport::writeInto(folder, "stone.obj", std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
                                                                     "f 1/1/1 2/1/1 3/1/1\n"));
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const auto first = acquireModel(path);
     const auto second = acquireModel(path);
     EXPECT_EQ(capture.text(), "Loading OBJ file " + path + "...\n");
@@ -54,13 +54,13 @@ TEST_F(ResourceCacheTest, ModelIsReadOncePerPath) {
 }
 
 TEST_F(ResourceCacheTest, MissingModelIsReportedOnceAndCachedEmpty) {
-    const std::string path = folder.path("missing.obj");
-    StdoutCapture firstOutput;
+    const std::string path = folder.file("missing.obj");
+    testsupport::CapturedStream firstOutput(testsupport::CapturedStream::out);
     const auto first = acquireModel(path);
     EXPECT_EQ(firstOutput.text(), "Loading OBJ file " + path +
                                       "...\nImpossible to open the file ! Are you in the right path ? See "
                                       "Tutorial 1 for details\n");
-    StdoutCapture secondOutput;
+    testsupport::CapturedStream secondOutput(testsupport::CapturedStream::out);
     const auto second = acquireModel(path);
     EXPECT_EQ(secondOutput.text(), "");
     EXPECT_EQ(first, second);
@@ -70,7 +70,7 @@ TEST_F(ResourceCacheTest, MissingModelIsReportedOnceAndCachedEmpty) {
 }
 
 TEST_F(ResourceCacheTest, ShaderKeysAreTheConcatenatedPaths) {
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const auto first = acquireShader(wireframeVertex, wireframeFragment, "");
     // Split differently, the same text: the program built first is shared.
     const auto second = acquireShader(wireframeVertex + wireframeFragment.substr(0, 10),
@@ -87,7 +87,7 @@ TEST_F(ResourceCacheTest, ShaderKeysAreTheConcatenatedPaths) {
 }
 
 TEST_F(ResourceCacheTest, SeparatedPathsShareAProgram) {
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const auto first = acquireShader("ab", "c", "");
     const auto second = acquireShader("a", "bc", "");
     const auto other = acquireShader("a", "b", "c");
@@ -99,9 +99,9 @@ TEST_F(ResourceCacheTest, SeparatedPathsShareAProgram) {
 }
 
 TEST_F(ResourceCacheTest, TextureIsLoadedOncePerText) {
-    const std::string path = folder.write("bark.bmp", testsupport::makeBmp({2, 2, 24, 0, 0}, testsupport::gradientRows(2, 2)));
-    const std::string sameFile = folder.path("./bark.bmp");
-    StdoutCapture capture;
+    const std::string path = testsupport::writeInto(folder, "bark.bmp", testsupport::makeBmp({2, 2, 24, 0, 0}, testsupport::gradientRows(2, 2)));
+    const std::string sameFile = folder.file("./bark.bmp");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const auto first = acquireTexture(path);
     const auto second = acquireTexture(path);
     const auto third = acquireTexture(sameFile);
@@ -113,8 +113,8 @@ TEST_F(ResourceCacheTest, TextureIsLoadedOncePerText) {
 }
 
 TEST_F(ResourceCacheTest, FailedTextureIsReportedOnce) {
-    const std::string path = folder.path("missing.DDS");
-    StdoutCapture capture;
+    const std::string path = folder.file("missing.DDS");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const auto first = acquireTexture(path);
     const auto second = acquireTexture(path);
     EXPECT_EQ(capture.text(),
@@ -124,7 +124,7 @@ TEST_F(ResourceCacheTest, FailedTextureIsReportedOnce) {
 }
 
 TEST_F(ResourceCacheTest, ClearingReleasesWhatNobodyElseHolds) {
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     auto held = acquireShader(wireframeVertex, wireframeFragment, "");
     GLuint dropped = acquireShader("resources/shaders/Passthrough.vertexshader",
                                    "resources/shaders/Passthrough.fragmentshader", "")->id;

@@ -4,7 +4,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "GlTestContext.h"
 #include "TestFiles.h"
 #include "Texture.h"
@@ -14,7 +15,6 @@ using testsupport::BmpHeader;
 using testsupport::Bytes;
 using testsupport::makeBmp;
 using testsupport::makeDds;
-using testsupport::StdoutCapture;
 
 namespace {
 
@@ -28,14 +28,14 @@ protected:
 
     // Loads `path` as a new Texture and keeps what the loaders printed.
     std::unique_ptr<Texture> load(const std::string& path) {
-        StdoutCapture capture;
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         auto texture = std::make_unique<Texture>(path);
         output = capture.text();
         return texture;
     }
 
     std::string bmp(const std::string& name, int width, int height) const {
-        return folder.write(name, makeBmp({width, height, 24, 0, 0}, testsupport::gradientRows(width, height)));
+        return testsupport::writeInto(folder, name, makeBmp({width, height, 24, 0, 0}, testsupport::gradientRows(width, height)));
     }
 
     // A DXT file whose level data is all zero (valid, black blocks).
@@ -43,7 +43,7 @@ protected:
                     std::size_t dataBytes) const {
         const std::uint32_t blockBytes = std::string(fourCC) == "DXT1" ? 8 : 16;
         const std::uint32_t linearSize = (side + 3) / 4 * ((side + 3) / 4) * blockBytes;
-        return folder.write(name, makeDds(fourCC, side, side, mipMapCount, linearSize, Bytes(dataBytes, 0)));
+        return testsupport::writeInto(folder, name, makeDds(fourCC, side, side, mipMapCount, linearSize, Bytes(dataBytes, 0)));
     }
 
     static GLint level(GLint levelIndex, GLenum name) {
@@ -70,7 +70,7 @@ protected:
         return packed;
     }
 
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string output;
 };
 
@@ -108,14 +108,14 @@ TEST_F(TextureTest, PaddedBmpRowsReadCorrectlyEvenAfterADdsLoad) {
 TEST_F(TextureTest, EndingIsMatchedWhateverItsCase) {
     const Bytes file = makeBmp({2, 2, 24, 0, 0}, testsupport::gradientRows(2, 2));
     for (const std::string name : {"upper.BMP", "mixed.bMp", "lower.bmp"}) {
-        auto texture = load(folder.write(name, file));
-        EXPECT_EQ(output, "Reading image " + folder.path(name) + "\n");
+        auto texture = load(testsupport::writeInto(folder, name, file));
+        EXPECT_EQ(output, "Reading image " + folder.file(name) + "\n");
         EXPECT_EQ(level(0, GL_TEXTURE_WIDTH), 2) << name;
     }
 }
 
 TEST_F(TextureTest, UnsupportedEndingWarnsWithoutLineEnd) {
-    const std::string path = folder.write("sky.png", std::string("not read"));
+    const std::string path = testsupport::writeInto(folder, "sky.png", std::string("not read"));
     auto texture = load(path);
     EXPECT_EQ(output, "WARNING: Unsupported texture format: \".png\" of file: \"" + path + "\"");
     EXPECT_EQ(texture->id, 0u);
@@ -129,7 +129,7 @@ TEST_F(TextureTest, PathShorterThanAnEndingIsUnsupported) {
 }
 
 TEST_F(TextureTest, MissingBmpGivesAnEmptyTexture) {
-    const std::string path = folder.path("missing.bmp");
+    const std::string path = folder.file("missing.bmp");
     auto texture = load(path);
     EXPECT_EQ(output, "Reading image " + path + "\n" + path + " could not be opened. Are you in the right directory?\n");
     EXPECT_NE(texture->id, 0u);
@@ -141,7 +141,7 @@ TEST_F(TextureTest, MissingBmpGivesAnEmptyTexture) {
 TEST_F(TextureTest, RejectedBmpHeadersGiveAnEmptyTexture) {
     const BmpHeader headers[] = {{2, 2, 32, 0, 0}, {2, 2, 24, 3, 0}, {2, 2, 32, 3, 0}};
     for (const BmpHeader& header : headers) {
-        const std::string path = folder.write("rejected.bmp", makeBmp(header, Bytes(16, 0x80)));
+        const std::string path = testsupport::writeInto(folder, "rejected.bmp", makeBmp(header, Bytes(16, 0x80)));
         auto texture = load(path);
         EXPECT_EQ(output, "Reading image " + path + "\nNot a correct BMP file\n");
         EXPECT_NE(texture->id, 0u);
@@ -151,7 +151,7 @@ TEST_F(TextureTest, RejectedBmpHeadersGiveAnEmptyTexture) {
 
 TEST_F(TextureTest, BmpWithTooSmallImageSizeIsPaddedWithBlack) {
     const Bytes rows = testsupport::gradientRows(4, 4);
-    const std::string path = folder.write("short.bmp", makeBmp({4, 4, 24, 0, 24}, rows)); // two rows
+    const std::string path = testsupport::writeInto(folder, "short.bmp", makeBmp({4, 4, 24, 0, 24}, rows)); // two rows
     auto texture = load(path);
     Bytes expected = packedGradient(4, 4);
     std::fill(expected.begin() + 24, expected.end(), 0);
@@ -204,15 +204,15 @@ TEST_F(TextureTest, TruncatedMipChainUploadsOnlyCompleteLevels) {
 TEST_F(TextureTest, UnreadableDdsFilesGiveNoTexture) {
     Bytes wrongMagic = makeDds("DXT1", 4, 4, 1, 8, Bytes(8, 0));
     wrongMagic[0] = 'X';
-    const std::string badMagic = folder.write("magic.dds", wrongMagic);
-    const std::string badFormat = folder.write("format.dds", makeDds("RGBA", 4, 4, 1, 64, Bytes(64, 0)));
+    const std::string badMagic = testsupport::writeInto(folder, "magic.dds", wrongMagic);
+    const std::string badFormat = testsupport::writeInto(folder, "format.dds", makeDds("RGBA", 4, 4, 1, 64, Bytes(64, 0)));
     for (const std::string& path : {badMagic, badFormat}) {
         auto texture = load(path);
         EXPECT_EQ(output, "") << path;
         EXPECT_EQ(texture->id, 0u) << path;
         EXPECT_EQ(texture->name, path);
     }
-    const std::string missing = folder.path("missing.dds");
+    const std::string missing = folder.file("missing.dds");
     auto texture = load(missing);
     EXPECT_EQ(output, missing + " could not be opened. Are you in the right directory ? Don't forget to read the FAQ !\n");
     EXPECT_EQ(texture->id, 0u);
@@ -221,7 +221,7 @@ TEST_F(TextureTest, UnreadableDdsFilesGiveNoTexture) {
 TEST_F(TextureTest, ReloadingAppliesNewFiltersFromTheSameFile) {
     auto texture = load(bmp("reload.bmp", 4, 4));
     glDeleteTextures(1, &texture->id);
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     texture->loadFromFile(GL_NEAREST, GL_NEAREST, texture->name);
     quiet.text();
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture->id));

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "BmpImage.h"
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "DdsImage.h"
 #include "ObjReader.h"
 #include "TestFiles.h"
@@ -29,10 +30,10 @@ protected:
 
     // Reads `contents` as an OBJ file; the three lists must stay parallel.
     bool readObj(const std::string& contents) {
-        const std::string path = folder.write("mesh.obj", contents);
+        const std::string path = testsupport::writeInto(folder, "mesh.obj", contents);
         std::vector<glm::vec3> positions, normals;
         std::vector<glm::vec2> uvs;
-        testsupport::StdoutCapture quiet;
+        testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
         const bool ok = readObjMesh(path, positions, uvs, normals);
         quiet.text();
         EXPECT_EQ(positions.size(), uvs.size());
@@ -47,10 +48,10 @@ protected:
     // Reads `contents` as a BMP file. On success the pixels must cover every
     // row that an upload of width x height with 4-byte alignment reads.
     bool readBmp(const Bytes& contents) {
-        const std::string path = folder.write("image.bmp", contents);
+        const std::string path = testsupport::writeInto(folder, "image.bmp", contents);
         Bytes pixels;
         int width = 0, height = 0;
-        testsupport::StdoutCapture quiet;
+        testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
         const bool ok = readBmpImage(path, pixels, width, height);
         quiet.text();
         if (ok) {
@@ -66,9 +67,9 @@ protected:
 
     // Reads `contents` as a DDS file. Every level must lie inside the data.
     bool readDds(const Bytes& contents) {
-        const std::string path = folder.write("image.dds", contents);
+        const std::string path = testsupport::writeInto(folder, "image.dds", contents);
         DdsImage image;
-        testsupport::StdoutCapture quiet;
+        testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
         const bool ok = readDdsImage(path, image);
         quiet.text();
         for (const DdsLevel& level : image.levels) {
@@ -88,7 +89,7 @@ protected:
         return bytes;
     }
 
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
 };
 
 const std::string validObj =

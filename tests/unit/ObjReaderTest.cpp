@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "ObjReader.h"
 #include "TestFiles.h"
 
 using namespace Brisvane;
-using testsupport::StdoutCapture;
-using testsupport::TemporaryFolder;
 
 namespace {
 
@@ -20,8 +19,8 @@ const std::string parserFailure =
 class ObjReaderTest : public ::testing::Test {
 protected:
     bool read(const std::string& text) {
-        path = folder.write("mesh.obj", text);
-        StdoutCapture capture;
+        path = testsupport::writeInto(folder, "mesh.obj", text);
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         const bool ok = readObjMesh(path, positions, uvs, normals);
         output = capture.text();
         return ok;
@@ -43,7 +42,7 @@ protected:
         EXPECT_TRUE(normals.empty());
     }
 
-    TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string path;
     std::string output;
     std::vector<glm::vec3> positions;
@@ -185,8 +184,8 @@ TEST_F(ObjReaderTest, IndicesOutsideTheListsAreRejected) {
 
 TEST_F(ObjReaderTest, MissingFileIsReported) {
     testsupport::detachStdin();
-    StdoutCapture capture;
-    const std::string missing = folder.path("missing.obj");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    const std::string missing = folder.file("missing.obj");
     EXPECT_FALSE(readObjMesh(missing, positions, uvs, normals));
     EXPECT_EQ(capture.text(), "Loading OBJ file " + missing +
                                   "...\nImpossible to open the file ! Are you in the right path ? See "

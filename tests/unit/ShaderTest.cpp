@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "Shader.h"
 
 using namespace Brisvane;
@@ -44,7 +45,7 @@ TEST(ReadShaderSource, EachLineIsPrecededByANewline) {
 
 TEST(ReadShaderSource, MissingFileIsReportedAndGivesEmptySource) {
     testsupport::detachStdin();
-    testsupport::StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const std::string source = readShaderSource("no/such/file.vertexshader");
     EXPECT_EQ(capture.text(), "Impossible to open no/such/file.vertexshader. Are you in the right directory?\n");
     EXPECT_EQ(source, "");
