@@ -1,28 +1,13 @@
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ConsoleInput.h"
-#include "TestSupport.h"
 #include "Shader.h"
+#include "TestFiles.h"
+#include "TestSupport.h"
 
 using namespace Brisvane;
-
-namespace {
-
-std::string writeTemporaryFile(const std::string& contents) {
-    char name[] = "/tmp/hollowbrake-shader-XXXXXX";
-    const int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    std::FILE* file = fdopen(fd, "w");
-    std::fputs(contents.c_str(), file);
-    std::fclose(file);
-    return name;
-}
-
-} // namespace
 
 TEST(ReadShaderSource, EachLineIsPrecededByANewline) {
     struct Case {
@@ -36,10 +21,10 @@ TEST(ReadShaderSource, EachLineIsPrecededByANewline) {
         {"\n", "\n"},           // one empty line
         {"x\n\ny", "\nx\n\ny"},
     };
+    testsupport::TempDir folder;
     for (const Case& c : cases) {
-        const std::string path = writeTemporaryFile(c.file);
+        const std::string path = testsupport::writeInto(folder, "stage.vertexshader", std::string(c.file));
         EXPECT_EQ(readShaderSource(path), c.source) << "file: " << c.file;
-        std::remove(path.c_str());
     }
 }
 
