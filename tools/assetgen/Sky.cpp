@@ -123,9 +123,17 @@ Vec3 fieldColour(float u, float v) {
     return mix(hedge, crop, smoothstep(0.015f, 0.04f, border));
 }
 
-// Distant farmland: the far hills blue with haze, nearer green hills, and below
-// the horizon the fields, fading into the haze towards the horizon.
-Vec3 addLand(Vec3 colour, Vec3 d) {
+// The fields on the ground plane below the horizon (d.y < 0), seen in
+// perspective and fading into the haze towards the horizon.
+Vec3 groundColour(Vec3 d) {
+    const float scale = 1.0f / (-d.y + 0.03f);
+    const Vec3 field = fieldColour(d.x * scale, d.z * scale);
+    return mix(field, mix(kNearHills, kHorizonHaze, 0.4f), std::exp(d.y * 12.0f) * 0.8f);
+}
+
+// Distant farmland: the far hills blue with haze, nearer green hills, and
+// below the horizon the `ground` (the fields' colour in direction d).
+Vec3 addLand(Vec3 colour, Vec3 d, Vec3 ground) {
     const float texel = 2.5f / kFaceSize; // about one texel of elevation, for soft edges
     const float far = hillLine(d, 0.015f, 0.12f, 1.3f, kSkySeed + 7);
     const float nearLine = hillLine(d, -0.01f, 0.07f, 2.3f, kSkySeed + 13);
@@ -134,17 +142,10 @@ Vec3 addLand(Vec3 colour, Vec3 d) {
     const float hillShade = 0.8f + 0.3f * fractalNoise(d.x * 12.0f, d.y * 12.0f, d.z * 12.0f, 3, 0.5f, kSkySeed + 21);
     const Vec3 near = mix(kNearHills * hillShade, kHorizonHaze, 0.25f);
     colour = mix(colour, near, smoothstep(nearLine + texel, nearLine - texel, d.y));
-    if (d.y < 0.0f) {
-        // Fields on the ground plane below the horizon, seen in perspective.
-        const float scale = 1.0f / (-d.y + 0.03f);
-        Vec3 field = fieldColour(d.x * scale, d.z * scale);
-        field = mix(field, mix(kNearHills, kHorizonHaze, 0.4f), std::exp(d.y * 12.0f) * 0.8f); // haze thickens towards the horizon
-        colour = mix(colour, field, smoothstep(nearLine - texel, nearLine - 4.0f * texel, d.y));
-    }
+    if (d.y < 0.0f)
+        colour = mix(colour, ground, smoothstep(nearLine - texel, nearLine - 4.0f * texel, d.y));
     return colour;
 }
-
-Vec3 skyAt(Vec3 d) { return addLand(addClouds(skyColour(d), d), d); }
 
 // Direction through the point (x, y) of a face, in texels, with y counted
 // from the top of the picture (texel centres at +0.5). The BMP stores rows
@@ -166,14 +167,16 @@ Image drawFace(int faceIndex) {
     for (int y = 0; y < kFaceSize; ++y) {
         for (int x = 0; x < kFaceSize; ++x) {
             const Vec3 centre = faceDirection(face, x + 0.5f, y + 0.5f);
-            Vec3 c = skyAt(centre);
-            // The fields below the horizon are fine detail in steep perspective:
-            // average four samples there so they do not shimmer.
+            // The fields are fine detail in steep perspective: average four
+            // samples of them so they do not shimmer.
+            Vec3 ground = {0.0f, 0.0f, 0.0f};
             if (centre.y < 0.0f) {
-                c = {0.0f, 0.0f, 0.0f};
-                for (int sample = 0; sample < 4; ++sample)
-                    c = c + skyAt(faceDirection(face, x + 0.25f + 0.5f * (sample & 1), y + 0.25f + 0.5f * (sample >> 1))) * 0.25f;
+                for (int sample = 0; sample < 4; ++sample) {
+                    const Vec3 d = faceDirection(face, x + 0.25f + 0.5f * (sample & 1), y + 0.25f + 0.5f * (sample >> 1));
+                    ground = ground + groundColour({d.x, std::min(d.y, -1e-4f), d.z}) * 0.25f;
+                }
             }
+            const Vec3 c = addLand(addClouds(skyColour(centre), centre), centre, ground);
             // Up to a quarter step of noise breaks up banding in the smooth gradients.
             const float dither = (static_cast<float>(hashLattice(x, y, faceIndex, kSkySeed) & 255u) / 255.0f - 0.5f) * 0.5f;
             image.set(x, y, toByte(c.x, dither), toByte(c.y, dither), toByte(c.z, dither));
