@@ -49,7 +49,7 @@ RgbaImage drawPuff(int size) {
             const float edge = 0.7f + 0.25f * rim; // at most 0.95 of the half-size
             const float body = 1.0f - smoothstep(0.0f, edge, radius);
             const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, kDustSeed + 17);
-            const float alpha = std::pow(body, 1.1f) * (0.55f + 0.9f * lumps);
+            const float alpha = std::pow(body, 0.8f) * (0.75f + 0.7f * lumps);
             // Lighter towards the upper left, as if lit from above; the particle colour tints it.
             const float shade = 0.86f + 0.1f * lumps - 0.05f * (px - py) * body;
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
