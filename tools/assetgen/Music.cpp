@@ -9,7 +9,7 @@
 #include "AssetWriters.h"
 #include "Generators.h"
 #include "Score.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 #include "SynthRenderer.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // without seams, and the sun sits where the game's light comes from.
 #include "AssetWriters.h"
 #include "Generators.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +25,6 @@ Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 normalize(Vec3 v) { return v * (1.0f / std::sqrt(dot(v, v))); }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b + a * -1.0f) * t; }
-
-float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
 
 // One cube-map face: its file name and the directions its texture axes and
 // its centre point to, as OpenGL selects faces (major axis ma; s grows along
@@ -155,10 +148,6 @@ Vec3 faceDirection(const CubeFace& face, float x, float y) {
     const float sc = x / kFaceSize * 2.0f - 1.0f;
     const float tc = (kFaceSize - y) / kFaceSize * 2.0f - 1.0f;
     return normalize(face.centre + face.sAxis * sc + face.tAxis * tc);
-}
-
-uint8_t toByte(float v, float dither) {
-    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f + dither));
 }
 
 Image drawFace(int faceIndex) {

@@ -1,5 +1,7 @@
 #include "SynthRenderer.h"
 
+#include "AssetWriters.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -122,14 +124,6 @@ StereoAudio renderScore(const Score& score, const std::vector<ChannelSetup>& cha
 }
 
 namespace {
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
 void putTag(std::vector<uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(tag[i]));
@@ -147,22 +141,22 @@ std::vector<uint8_t> encodeWav(const StereoAudio& audio, float peak) {
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
     putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
+    putLittleEndian32(out, 36 + dataBytes);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    put32(out, 16);                                         // fmt chunk size
-    put16(out, 1);                                          // PCM
-    put16(out, 2);                                          // channels
-    put32(out, static_cast<uint32_t>(audio.sampleRate));
-    put32(out, static_cast<uint32_t>(audio.sampleRate) * 4); // bytes per second
-    put16(out, 4);                                          // bytes per frame
-    put16(out, 16);                                         // bits per sample
+    putLittleEndian32(out, 16);                                         // fmt chunk size
+    putLittleEndian16(out, 1);                                          // PCM
+    putLittleEndian16(out, 2);                                          // channels
+    putLittleEndian32(out, static_cast<uint32_t>(audio.sampleRate));
+    putLittleEndian32(out, static_cast<uint32_t>(audio.sampleRate) * 4); // bytes per second
+    putLittleEndian16(out, 4);                                          // bytes per frame
+    putLittleEndian16(out, 16);                                         // bits per sample
     putTag(out, "data");
-    put32(out, dataBytes);
+    putLittleEndian32(out, dataBytes);
     for (uint32_t i = 0; i < frames; ++i) {
         for (float sample : {audio.left[i], audio.right[i]}) {
             const long value = std::lround(std::max(-1.0f, std::min(1.0f, sample * gain)) * 32767.0f);
-            put16(out, static_cast<uint32_t>(static_cast<int16_t>(value)) & 0xffff);
+            putLittleEndian16(out, static_cast<uint32_t>(static_cast<int16_t>(value)) & 0xffff);
         }
     }
     return out;
