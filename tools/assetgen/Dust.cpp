@@ -2,7 +2,7 @@
 // DXT5-compressed with the full mip chain down to 1 x 1, in a DDS file.
 #include "AssetWriters.h"
 #include "Generators.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 #include <squish.h>
 
@@ -25,15 +25,6 @@ struct RgbaImage {
     std::vector<uint8_t> rgba;
 };
 
-uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
-}
-
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = std::min(1.0f, std::max(0.0f, (x - edge0) / (edge1 - edge0)));
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // The puff: opaque-ish in the middle, fading to fully transparent well before the
 // sprite's border (so the quad's edges never show), with a noisy rim and lumps.
 RgbaImage drawPuff(int size) {
@@ -49,7 +40,7 @@ RgbaImage drawPuff(int size) {
             const float edge = 0.7f + 0.25f * rim; // at most 0.95 of the half-size
             const float body = 1.0f - smoothstep(0.0f, edge, radius);
             const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, kDustSeed + 17);
-            const float alpha = std::pow(body, 1.1f) * (0.55f + 0.9f * lumps);
+            const float alpha = std::pow(body, 0.8f) * (0.75f + 0.7f * lumps);
             // Lighter towards the upper left, as if lit from above; the particle colour tints it.
             const float shade = 0.86f + 0.1f * lumps - 0.05f * (px - py) * body;
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
@@ -85,32 +76,29 @@ RgbaImage halve(const RgbaImage& source) {
     return result;
 }
 
-void put32(std::vector<uint8_t>& out, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // The 128-byte DDS preamble: magic, then the 124-byte header describing a
 // mip-mapped DXT5 texture.
 std::vector<uint8_t> ddsHeader(int width, int height, uint32_t levels, uint32_t linearSize) {
-    std::vector<uint8_t> out(128, 0);
-    out[0] = 'D';
-    out[1] = 'D';
-    out[2] = 'S';
-    out[3] = ' ';
-    put32(out, 4, 124);                    // header size
-    put32(out, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000); // caps, height, width, pixel format, mip count, linear size
-    put32(out, 12, static_cast<uint32_t>(height));
-    put32(out, 16, static_cast<uint32_t>(width));
-    put32(out, 20, linearSize);
-    put32(out, 28, levels);
-    put32(out, 76, 32);                    // pixel-format size
-    put32(out, 80, 0x4);                   // the format is given by its FourCC
-    out[84] = 'D';
-    out[85] = 'X';
-    out[86] = 'T';
-    out[87] = '5';
-    put32(out, 108, 0x8 | 0x1000 | 0x400000); // complex, texture, mip-map
+    std::vector<uint8_t> out{'D', 'D', 'S', ' '};
+    putLittleEndian32(out, 124);                                       // header size
+    putLittleEndian32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000); // caps, height, width, pixel format, mip count, linear size
+    putLittleEndian32(out, static_cast<uint32_t>(height));
+    putLittleEndian32(out, static_cast<uint32_t>(width));
+    putLittleEndian32(out, linearSize);
+    putLittleEndian32(out, 0); // depth
+    putLittleEndian32(out, levels);
+    for (int reserved = 0; reserved < 11; ++reserved)
+        putLittleEndian32(out, 0);
+    // Pixel format: 32 bytes, given by its FourCC.
+    putLittleEndian32(out, 32);
+    putLittleEndian32(out, 0x4);
+    for (char c : {'D', 'X', 'T', '5'})
+        out.push_back(static_cast<uint8_t>(c));
+    for (int mask = 0; mask < 5; ++mask) // bit count and four channel masks: unused
+        putLittleEndian32(out, 0);
+    putLittleEndian32(out, 0x8 | 0x1000 | 0x400000); // complex, texture, mip-map
+    for (int unused = 0; unused < 4; ++unused)      // more caps and a reserved field
+        putLittleEndian32(out, 0);
     return out;
 }
 

@@ -4,7 +4,7 @@
 // square power-of-two texture (stretched back to 4:3 on screen).
 #include "AssetWriters.h"
 #include "Generators.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -36,8 +36,6 @@ Colour mix(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 Colour scale(Colour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
-
-float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 // Coverage of a shape from its signed distance (negative inside), with a
 // one-pixel soft edge: the anti-aliasing of every shape below.
@@ -275,8 +273,6 @@ Layers textLayers(Font& font, const PlaceTheme& theme) {
     layers.shadow = dilate(moved, 3.0f);
     return layers;
 }
-
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
 Image drawPlaceImage(Font& font, const PlaceTheme& theme) {
     const Layers layers = textLayers(font, theme);

@@ -3,7 +3,7 @@
 // without seams, and the sun sits where the game's light comes from.
 #include "AssetWriters.h"
 #include "Generators.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +25,6 @@ Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 normalize(Vec3 v) { return v * (1.0f / std::sqrt(dot(v, v))); }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b + a * -1.0f) * t; }
-
-float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
 
 // One cube-map face: its file name and the directions its texture axes and
 // its centre point to, as OpenGL selects faces (major axis ma; s grows along
@@ -123,9 +116,17 @@ Vec3 fieldColour(float u, float v) {
     return mix(hedge, crop, smoothstep(0.015f, 0.04f, border));
 }
 
-// Distant farmland: the far hills blue with haze, nearer green hills, and below
-// the horizon the fields, fading into the haze towards the horizon.
-Vec3 addLand(Vec3 colour, Vec3 d) {
+// The fields on the ground plane below the horizon (d.y < 0), seen in
+// perspective and fading into the haze towards the horizon.
+Vec3 groundColour(Vec3 d) {
+    const float scale = 1.0f / (-d.y + 0.03f);
+    const Vec3 field = fieldColour(d.x * scale, d.z * scale);
+    return mix(field, mix(kNearHills, kHorizonHaze, 0.4f), std::exp(d.y * 12.0f) * 0.8f);
+}
+
+// Distant farmland: the far hills blue with haze, nearer green hills, and
+// below the horizon the `ground` (the fields' colour in direction d).
+Vec3 addLand(Vec3 colour, Vec3 d, Vec3 ground) {
     const float texel = 2.5f / kFaceSize; // about one texel of elevation, for soft edges
     const float far = hillLine(d, 0.015f, 0.12f, 1.3f, kSkySeed + 7);
     const float nearLine = hillLine(d, -0.01f, 0.07f, 2.3f, kSkySeed + 13);
@@ -134,17 +135,10 @@ Vec3 addLand(Vec3 colour, Vec3 d) {
     const float hillShade = 0.8f + 0.3f * fractalNoise(d.x * 12.0f, d.y * 12.0f, d.z * 12.0f, 3, 0.5f, kSkySeed + 21);
     const Vec3 near = mix(kNearHills * hillShade, kHorizonHaze, 0.25f);
     colour = mix(colour, near, smoothstep(nearLine + texel, nearLine - texel, d.y));
-    if (d.y < 0.0f) {
-        // Fields on the ground plane below the horizon, seen in perspective.
-        const float scale = 1.0f / (-d.y + 0.03f);
-        Vec3 field = fieldColour(d.x * scale, d.z * scale);
-        field = mix(field, mix(kNearHills, kHorizonHaze, 0.4f), std::exp(d.y * 12.0f) * 0.8f); // haze thickens towards the horizon
-        colour = mix(colour, field, smoothstep(nearLine - texel, nearLine - 4.0f * texel, d.y));
-    }
+    if (d.y < 0.0f)
+        colour = mix(colour, ground, smoothstep(nearLine - texel, nearLine - 4.0f * texel, d.y));
     return colour;
 }
-
-Vec3 skyAt(Vec3 d) { return addLand(addClouds(skyColour(d), d), d); }
 
 // Direction through the point (x, y) of a face, in texels, with y counted
 // from the top of the picture (texel centres at +0.5). The BMP stores rows
@@ -156,24 +150,22 @@ Vec3 faceDirection(const CubeFace& face, float x, float y) {
     return normalize(face.centre + face.sAxis * sc + face.tAxis * tc);
 }
 
-uint8_t toByte(float v, float dither) {
-    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f + dither));
-}
-
 Image drawFace(int faceIndex) {
     const CubeFace& face = kFaces[faceIndex];
     Image image(kFaceSize, kFaceSize);
     for (int y = 0; y < kFaceSize; ++y) {
         for (int x = 0; x < kFaceSize; ++x) {
             const Vec3 centre = faceDirection(face, x + 0.5f, y + 0.5f);
-            Vec3 c = skyAt(centre);
-            // The fields below the horizon are fine detail in steep perspective:
-            // average four samples there so they do not shimmer.
+            // The fields are fine detail in steep perspective: average four
+            // samples of them so they do not shimmer.
+            Vec3 ground = {0.0f, 0.0f, 0.0f};
             if (centre.y < 0.0f) {
-                c = {0.0f, 0.0f, 0.0f};
-                for (int sample = 0; sample < 4; ++sample)
-                    c = c + skyAt(faceDirection(face, x + 0.25f + 0.5f * (sample & 1), y + 0.25f + 0.5f * (sample >> 1))) * 0.25f;
+                for (int sample = 0; sample < 4; ++sample) {
+                    const Vec3 d = faceDirection(face, x + 0.25f + 0.5f * (sample & 1), y + 0.25f + 0.5f * (sample >> 1));
+                    ground = ground + groundColour({d.x, std::min(d.y, -1e-4f), d.z}) * 0.25f;
+                }
             }
+            const Vec3 c = addLand(addClouds(skyColour(centre), centre), centre, ground);
             // Up to a quarter step of noise breaks up banding in the smooth gradients.
             const float dither = (static_cast<float>(hashLattice(x, y, faceIndex, kSkySeed) & 255u) / 255.0f - 0.5f) * 0.5f;
             image.set(x, y, toByte(c.x, dither), toByte(c.y, dither), toByte(c.z, dither));

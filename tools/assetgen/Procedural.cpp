@@ -1,4 +1,4 @@
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 #include <cmath>
 
