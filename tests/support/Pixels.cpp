@@ -79,7 +79,8 @@ void writePng(const std::string& path, const Picture& picture) {
     for (int y = picture.height - 1; y >= 0; --y) {
         raw.push_back(0);
         const unsigned char* row = &picture.rgba[static_cast<size_t>(y) * rowBytes];
-        raw.insert(raw.end(), row, row + rowBytes);
+        for (size_t i = 0; i < rowBytes; i += 4)
+            raw.insert(raw.end(), {row[i], row[i + 1], row[i + 2], 255});
     }
     // A zlib stream of stored (uncompressed) deflate blocks.
     std::vector<unsigned char> zlib = {0x78, 0x01};

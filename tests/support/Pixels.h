@@ -26,7 +26,8 @@ Picture readTexture(const Brisvane::RenderTexture& texture);
 // The window's back buffer (the default frame buffer), read back from the driver.
 Picture readWindow(int width, int height);
 
-// Saves the picture as a PNG file (top row first, as viewers expect).
+// Saves the picture as an opaque PNG file (top row first, as viewers expect);
+// the alpha of a view holds blending state, not coverage, so it is not kept.
 void writePng(const std::string& path, const Picture& picture);
 
 // The folder for screenshots of the test scenes, build/screenshots (created).
