@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
+#include "BinaryFile.h"
 #include "ConsolePause.h"
 
 namespace Brisvane {
@@ -13,17 +13,8 @@ namespace {
 
 constexpr std::size_t headerBytes = 54;
 
-std::uint32_t readU32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 std::int32_t readI32(const unsigned char* bytes) {
-    return static_cast<std::int32_t>(readU32(bytes));
-}
-
-std::uint16_t readU16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    return static_cast<std::int32_t>(readLittleU32(bytes));
 }
 
 bool isUsableDimension(std::int32_t size) { return size >= 0 && size <= maxBmpDimension; }
@@ -38,7 +29,7 @@ std::size_t bmpRowBytes(int width) {
 bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width,
                   int& height) {
     std::printf("Reading image %s\n", path.c_str());
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const FileHandle file = openFile(path, "rb");
     if (!file) {
         std::printf("%s could not be opened. Are you in the right directory?\n", path.c_str());
         waitForEnter();
@@ -49,8 +40,8 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     const bool complete = std::fread(header, 1, headerBytes, file.get()) == headerBytes;
     // Only uncompressed 24-bit images are understood. Bottom-up rows only: a
     // negative height (top-down rows) or an absurd size is treated as broken.
-    if (!complete || header[0] != 'B' || header[1] != 'M' || readU16(header + 28) != 24 ||
-        readU32(header + 30) != 0 || !isUsableDimension(readI32(header + 18)) ||
+    if (!complete || header[0] != 'B' || header[1] != 'M' || readLittleU16(header + 28) != 24 ||
+        readLittleU32(header + 30) != 0 || !isUsableDimension(readI32(header + 18)) ||
         !isUsableDimension(readI32(header + 22))) {
         std::printf("Not a correct BMP file\n");
         return false;
@@ -62,7 +53,7 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     // says, so an upload of width x height never reads past them: a field that
     // is too small, or a file that ends early, leaves the missing bytes zero.
     const std::size_t rowsBytes = bmpRowBytes(fileWidth) * static_cast<std::size_t>(fileHeight);
-    const std::uint32_t imageSize = readU32(header + 34);
+    const std::uint32_t imageSize = readLittleU32(header + 34);
     const std::size_t bytesToRead = imageSize == 0 ? rowsBytes : std::min<std::size_t>(imageSize, rowsBytes);
 
     std::vector<unsigned char> rows(rowsBytes, 0);

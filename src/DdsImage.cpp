@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "BinaryFile.h"
 #include "ConsolePause.h"
 
 namespace Brisvane {
@@ -15,11 +15,6 @@ namespace Brisvane {
 namespace {
 
 constexpr std::size_t headerBytes = 124;
-
-std::uint32_t readU32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 // Bytes left between the current position and the end of the file.
 std::size_t remainingBytes(std::FILE* file) {
@@ -60,7 +55,7 @@ std::vector<DdsLevel> ddsLevels(unsigned int width, unsigned int height, unsigne
 }
 
 bool readDdsImage(const std::string& path, DdsImage& image) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const FileHandle file = openFile(path, "rb");
     if (!file) {
         std::printf("%s could not be opened. Are you in the right directory ? Don't forget to read the FAQ !\n",
                     path.c_str());
@@ -74,10 +69,10 @@ bool readDdsImage(const std::string& path, DdsImage& image) {
         std::fread(header, 1, headerBytes, file.get()) != headerBytes)
         return false;
 
-    const std::uint32_t height = readU32(header + 8);
-    const std::uint32_t width = readU32(header + 12);
-    const std::uint32_t linearSize = readU32(header + 16);
-    const std::uint32_t mipMapCount = readU32(header + 24);
+    const std::uint32_t height = readLittleU32(header + 8);
+    const std::uint32_t width = readLittleU32(header + 12);
+    const std::uint32_t linearSize = readLittleU32(header + 16);
+    const std::uint32_t mipMapCount = readLittleU32(header + 24);
     const unsigned char* fourCC = header + 80;
 
     unsigned int format = 0;

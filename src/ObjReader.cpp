@@ -3,15 +3,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "BinaryFile.h"
 #include "ConsolePause.h"
 
 namespace Brisvane {
 
 namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 constexpr const char* parserFailure =
     "File can't be read by our simple parser :-( Try exporting with other options\n";
@@ -60,7 +58,7 @@ bool isValidIndex(int index, std::size_t count) {
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals) {
     std::printf("Loading OBJ file %s...\n", path.c_str());
-    File file(std::fopen(path.c_str(), "r"), &std::fclose);
+    const FileHandle file = openFile(path, "r");
     if (!file) {
         std::printf("Impossible to open the file ! Are you in the right path ? See Tutorial 1 for details\n");
         waitForEnter();

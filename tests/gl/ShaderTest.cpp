@@ -5,13 +5,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "GlTestContext.h"
 #include "Shader.h"
 
 using namespace Brisvane;
 using testsupport::GlTest;
-using testsupport::StdoutCapture;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_P(ShaderPairTest, CompilesAndLinksWithEmptyLogs) {
     const std::string vertex = shaderPath(pair.stem, ".vertexshader");
     const std::string fragment = shaderPath(pair.stem, ".fragmentshader");
 
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     Shader shader(vertex, fragment, "");
     // Only the progress lines: any compile or link log would appear in between.
     EXPECT_EQ(capture.text(), "Linking program\nCompiling shader : " + vertex +
@@ -70,7 +70,7 @@ TEST_P(ShaderPairTest, CompilesAndLinksWithEmptyLogs) {
 
 TEST_P(ShaderPairTest, EveryContractUniformIsActive) {
     const ShaderPair& pair = GetParam();
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     Shader shader(shaderPath(pair.stem, ".vertexshader"), shaderPath(pair.stem, ".fragmentshader"), "");
     quiet.text();
     for (const std::string& uniform : pair.uniforms)
@@ -79,7 +79,7 @@ TEST_P(ShaderPairTest, EveryContractUniformIsActive) {
 
 TEST_P(ShaderPairTest, VertexShaderDeclaresItsAttributeLocations) {
     const ShaderPair& pair = GetParam();
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     Shader shader(shaderPath(pair.stem, ".vertexshader"), shaderPath(pair.stem, ".fragmentshader"), "");
     quiet.text();
     // Nothing binds attribute names, so every active attribute must carry its
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, ShaderPairTest, ::testing::ValuesIn(shaderPai
 class ShaderTest : public GlTest {};
 
 TEST_F(ShaderTest, BindMakesTheProgramCurrent) {
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     Shader shader(shaderPath("Passthrough", ".vertexshader"), shaderPath("Passthrough", ".fragmentshader"), "");
     quiet.text();
     shader.bind();
@@ -118,7 +118,7 @@ TEST_F(ShaderTest, BindMakesTheProgramCurrent) {
 }
 
 TEST_F(ShaderTest, TwoShadersFromTheSameFilesAreSeparatePrograms) {
-    StdoutCapture quiet;
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     Shader first(shaderPath("Wireframe", ".vertexshader"), shaderPath("Wireframe", ".fragmentshader"), "");
     Shader second(shaderPath("Wireframe", ".vertexshader"), shaderPath("Wireframe", ".fragmentshader"), "");
     quiet.text();
@@ -130,7 +130,7 @@ TEST_F(ShaderTest, TwoShadersFromTheSameFilesAreSeparatePrograms) {
 TEST_F(ShaderTest, DestructorDeletesTheProgram) {
     GLuint id = 0;
     {
-        StdoutCapture quiet;
+        testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
         Shader shader(shaderPath("Wireframe", ".vertexshader"), shaderPath("Wireframe", ".fragmentshader"), "");
         quiet.text();
         id = shader.id;
@@ -144,7 +144,7 @@ TEST_F(ShaderTest, MissingVertexFileIsReportedThenBothStagesAreAttached) {
     const std::string vertex = "resources/shaders/Missing.vertexshader";
     const std::string fragment = shaderPath("Passthrough", ".fragmentshader");
 
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     Shader shader(vertex, fragment, "");
     const std::string out = capture.text();
 
@@ -168,7 +168,7 @@ TEST_F(ShaderTest, MissingVertexFileIsReportedThenBothStagesAreAttached) {
 TEST_F(ShaderTest, MissingGeometryFilePrintsItsCompilingLineFirst) {
     testsupport::detachStdin();
     const std::string geometry = "resources/shaders/Missing.geometryshader";
-    StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     Shader shader(shaderPath("Passthrough", ".vertexshader"), shaderPath("Passthrough", ".fragmentshader"),
                   geometry);
     const std::string out = capture.text();

@@ -29,6 +29,33 @@ void makeGlContextCurrent() {
     }
 }
 
+GLint glInteger(GLenum name) {
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+GLint textureLevelParameter(GLenum target, GLint level, GLenum name) {
+    GLint value = -1;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
+
+GLint textureParameter(GLenum target, GLenum name) {
+    GLint value = -1;
+    glGetTexParameteriv(target, name, &value);
+    return value;
+}
+
+void expectLinearAndClamped(GLenum target) {
+    EXPECT_EQ(textureParameter(target, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(target, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    if (target != GL_TEXTURE_2D)
+        EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+}
+
 void GlTest::SetUp() {
     ASSERT_NO_FATAL_FAILURE(makeGlContextCurrent());
     while (glGetError() != GL_NO_ERROR) {

@@ -1,11 +1,6 @@
 #include "TestFiles.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -23,31 +18,14 @@ void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
 
 } // namespace
 
-TemporaryFolder::TemporaryFolder() {
-    char name[] = "/tmp/hollowbrake-test-XXXXXX";
-    if (!mkdtemp(name))
-        throw std::runtime_error("cannot create a temporary folder");
-    folder = name;
+std::string writeInto(const TempDir& folder, const std::string& name, const Bytes& contents) {
+    return writeInto(folder, name, std::string(contents.begin(), contents.end()));
 }
 
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-std::string TemporaryFolder::path(const std::string& name) const { return folder + "/" + name; }
-
-std::string TemporaryFolder::write(const std::string& name, const Bytes& contents) const {
-    const std::string filePath = path(name);
-    std::ofstream file(filePath, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + filePath);
-    return filePath;
-}
-
-std::string TemporaryFolder::write(const std::string& name, const std::string& contents) const {
-    return write(name, Bytes(contents.begin(), contents.end()));
+std::string writeInto(const TempDir& folder, const std::string& name, const std::string& contents) {
+    const std::string path = folder.file(name);
+    writeFile(path, contents);
+    return path;
 }
 
 Bytes makeBmp(const BmpHeader& header, const Bytes& pixelData) {

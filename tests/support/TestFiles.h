@@ -4,27 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace testsupport {
 
 using Bytes = std::vector<unsigned char>;
 
-// A folder under /tmp that is removed with everything in it at destruction.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    // Writes a file into the folder and returns its path.
-    std::string write(const std::string& name, const Bytes& contents) const;
-    std::string write(const std::string& name, const std::string& contents) const;
-    // The path a file of that name would have (the file need not exist).
-    std::string path(const std::string& name) const;
-
-private:
-    std::string folder;
-};
+// Writes a file named `name` into `folder` and returns its path.
+std::string writeInto(const TempDir& folder, const std::string& name, const Bytes& contents);
+std::string writeInto(const TempDir& folder, const std::string& name, const std::string& contents);
 
 // The header fields of a BMP file that the reader looks at.
 struct BmpHeader {

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "BmpImage.h"
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "TestFiles.h"
 
 using namespace Brisvane;
 using testsupport::BmpHeader;
 using testsupport::Bytes;
 using testsupport::makeBmp;
-using testsupport::StdoutCapture;
-using testsupport::TemporaryFolder;
 
 namespace {
 
@@ -21,8 +20,8 @@ namespace {
 class BmpImageTest : public ::testing::Test {
 protected:
     bool read(const Bytes& file) {
-        path = folder.write("image.bmp", file);
-        StdoutCapture capture;
+        path = testsupport::writeInto(folder, "image.bmp", file);
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         const bool ok = readBmpImage(path, pixels, width, height);
         output = capture.text();
         return ok;
@@ -34,7 +33,7 @@ protected:
         EXPECT_EQ(pixels, Bytes{42});
     }
 
-    TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string path;
     std::string output;
     Bytes pixels{42};
@@ -141,8 +140,8 @@ TEST_F(BmpImageTest, TruncatedHeaderOrWrongSignatureIsRejected) {
 
 TEST_F(BmpImageTest, MissingFileIsReportedWithOutputsUntouched) {
     testsupport::detachStdin();
-    const std::string missing = folder.path("missing.bmp");
-    StdoutCapture capture;
+    const std::string missing = folder.file("missing.bmp");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     EXPECT_FALSE(readBmpImage(missing, pixels, width, height));
     EXPECT_EQ(capture.text(), "Reading image " + missing + "\n" + missing +
                                   " could not be opened. Are you in the right directory?\n");

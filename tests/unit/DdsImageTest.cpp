@@ -4,15 +4,14 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "DdsImage.h"
 #include "TestFiles.h"
 
 using namespace Brisvane;
 using testsupport::Bytes;
 using testsupport::makeDds;
-using testsupport::StdoutCapture;
-using testsupport::TemporaryFolder;
 
 namespace {
 
@@ -70,14 +69,14 @@ TEST(DdsLevels, HugeSizesNeverWrapAround) {
 class DdsImageTest : public ::testing::Test {
 protected:
     bool read(const Bytes& file) {
-        path = folder.write("image.dds", file);
-        StdoutCapture capture;
+        path = testsupport::writeInto(folder, "image.dds", file);
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         const bool ok = readDdsImage(path, image);
         output = capture.text();
         return ok;
     }
 
-    TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string path;
     std::string output;
     DdsImage image;
@@ -134,8 +133,8 @@ TEST_F(DdsImageTest, WrongMagicOrFormatIsRejectedSilently) {
 
 TEST_F(DdsImageTest, MissingFileIsReported) {
     testsupport::detachStdin();
-    const std::string missing = folder.path("missing.dds");
-    StdoutCapture capture;
+    const std::string missing = folder.file("missing.dds");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     EXPECT_FALSE(readDdsImage(missing, image));
     EXPECT_EQ(capture.text(), missing + " could not be opened. Are you in the right directory ? Don't forget "
                                         "to read the FAQ !\n");

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
+#include "TestSupport.h"
 #include "ObjReader.h"
 #include "TestFiles.h"
 
 using namespace Brisvane;
-using testsupport::StdoutCapture;
-using testsupport::TemporaryFolder;
 
 namespace {
 
@@ -20,11 +19,21 @@ const std::string parserFailure =
 class ObjReaderTest : public ::testing::Test {
 protected:
     bool read(const std::string& text) {
-        path = folder.write("mesh.obj", text);
-        StdoutCapture capture;
+        path = testsupport::writeInto(folder, "mesh.obj", text);
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
         const bool ok = readObjMesh(path, positions, uvs, normals);
         output = capture.text();
         return ok;
+    }
+
+    // The file must be rejected with the parser's message and nothing read.
+    void expectRejected(const std::string& text, const char* why) {
+        positions.clear();
+        uvs.clear();
+        normals.clear();
+        EXPECT_FALSE(read(text)) << why;
+        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << why;
+        expectEmpty();
     }
 
     void expectEmpty() const {
@@ -33,7 +42,7 @@ protected:
         EXPECT_TRUE(normals.empty());
     }
 
-    TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string path;
     std::string output;
     std::vector<glm::vec3> positions;
@@ -148,16 +157,9 @@ TEST_F(ObjReaderTest, FacesNotInTheSubsetAreRejected) {
         {"f 1/1/1 2/1/1\n", "two corners"},
         {"f\n", "no corners"},
     };
-    for (const Case& c : cases) {
-        positions.clear();
-        uvs.clear();
-        normals.clear();
-        // The complete face before it is discarded as well.
-        EXPECT_FALSE(read(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n") + c.face))
-            << c.why;
-        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << c.why;
-        expectEmpty();
-    }
+    // The complete face before the broken one is discarded as well.
+    for (const Case& c : cases)
+        expectRejected(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n") + c.face, c.why);
 }
 
 TEST_F(ObjReaderTest, IndicesOutsideTheListsAreRejected) {
@@ -176,20 +178,14 @@ TEST_F(ObjReaderTest, IndicesOutsideTheListsAreRejected) {
         {"f 1/1/1 2/1/1 2147483647/1/1\n", "largest int"},
         {"f 1/1/1 2/1/1 99999999999999999999/1/1\n", "beyond int"},
     };
-    for (const Case& c : cases) {
-        positions.clear();
-        uvs.clear();
-        normals.clear();
-        EXPECT_FALSE(read(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n") + c.face)) << c.why;
-        EXPECT_EQ(output, "Loading OBJ file " + path + "...\n" + parserFailure) << c.why;
-        expectEmpty();
-    }
+    for (const Case& c : cases)
+        expectRejected(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n") + c.face, c.why);
 }
 
 TEST_F(ObjReaderTest, MissingFileIsReported) {
     testsupport::detachStdin();
-    StdoutCapture capture;
-    const std::string missing = folder.path("missing.obj");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    const std::string missing = folder.file("missing.obj");
     EXPECT_FALSE(readObjMesh(missing, positions, uvs, normals));
     EXPECT_EQ(capture.text(), "Loading OBJ file " + missing +
                                   "...\nImpossible to open the file ! Are you in the right path ? See "

@@ -1,27 +1,13 @@
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "ConsoleCapture.h"
+#include "ConsoleInput.h"
 #include "Shader.h"
+#include "TestFiles.h"
+#include "TestSupport.h"
 
 using namespace Brisvane;
-
-namespace {
-
-std::string writeTemporaryFile(const std::string& contents) {
-    char name[] = "/tmp/hollowbrake-shader-XXXXXX";
-    const int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    std::FILE* file = fdopen(fd, "w");
-    std::fputs(contents.c_str(), file);
-    std::fclose(file);
-    return name;
-}
-
-} // namespace
 
 TEST(ReadShaderSource, EachLineIsPrecededByANewline) {
     struct Case {
@@ -35,16 +21,16 @@ TEST(ReadShaderSource, EachLineIsPrecededByANewline) {
         {"\n", "\n"},           // one empty line
         {"x\n\ny", "\nx\n\ny"},
     };
+    testsupport::TempDir folder;
     for (const Case& c : cases) {
-        const std::string path = writeTemporaryFile(c.file);
+        const std::string path = testsupport::writeInto(folder, "stage.vertexshader", std::string(c.file));
         EXPECT_EQ(readShaderSource(path), c.source) << "file: " << c.file;
-        std::remove(path.c_str());
     }
 }
 
 TEST(ReadShaderSource, MissingFileIsReportedAndGivesEmptySource) {
     testsupport::detachStdin();
-    testsupport::StdoutCapture capture;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
     const std::string source = readShaderSource("no/such/file.vertexshader");
     EXPECT_EQ(capture.text(), "Impossible to open no/such/file.vertexshader. Are you in the right directory?\n");
     EXPECT_EQ(source, "");

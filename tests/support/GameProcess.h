@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Starts the real game binary with its output captured to files and its
+// standard input at end of file, and drives its window with xdotool.
+class GameProcess {
+public:
+    struct Options {
+        std::vector<std::string> arguments;
+        std::string workingDirectory = HOLLOWBRAKE_BUILD_DIR;
+        std::map<std::string, std::string> environment; // added or replaced variables
+        std::vector<std::string> unsetVariables;        // removed variables (e.g. DISPLAY)
+    };
+
+    explicit GameProcess(const Options& options);
+    ~GameProcess(); // kills the game if it is still running
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Waits up to `seconds` for the game's window; returns its X id or "".
+    std::string waitForWindow(double seconds);
+    // The window's size as "WIDTHxHEIGHT" (xdotool getwindowgeometry), or "".
+    std::string windowSize(const std::string& windowId);
+    // The window's current title, or "".
+    std::string windowTitle(const std::string& windowId);
+    // Focuses the window and types one key (xdotool key name, e.g. "Escape", "F3").
+    void pressKey(const std::string& windowId, const std::string& key);
+    // Presses `key` every `interval` seconds until the game exits, at most
+    // `timeout` seconds; returns whether it exited.
+    bool pressUntilExit(const std::string& windowId, const std::string& key, double interval,
+                        double timeout);
+    // Waits up to `seconds` for the game to end; returns whether it did.
+    bool waitForExit(double seconds);
+    // Waits until standard output contains `text`, at most `seconds`.
+    bool waitForOutput(const std::string& text, double seconds);
+
+    bool exited() const { return hasExited; }
+    int exitStatus() const { return status; }      // exit code, or 128 + signal
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+private:
+    bool poll();
+
+    int pid = -1;
+    bool hasExited = false;
+    int status = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Seconds since an arbitrary start, for bounded waits.
+double monotonicSeconds();
+void sleepSeconds(double seconds);
+
+} // namespace testsupport

@@ -1,0 +1,101 @@
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hollowbrake-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("cannot create a temporary folder from " + pattern);
+    dirPath = buffer.data();
+}
+
+TempDir::~TempDir() {
+    const std::string command = "rm -rf '" + dirPath + "'";
+    if (std::system(command.c_str()) != 0)
+        std::cerr << "could not remove " << dirPath << "\n";
+}
+
+void makeDirectories(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos)
+        makeDirectories(path.substr(0, slash));
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << "cannot write " << path;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::string runCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+CapturedStream::CapturedStream(Which which) : fd(which) {
+    std::fflush(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    char pattern[] = "/tmp/hollowbrake-capture-XXXXXX";
+    const int tempFd = mkstemp(pattern);
+    if (tempFd < 0)
+        throw std::runtime_error("cannot create a capture file");
+    tempPath = pattern;
+    savedFd = dup(fd);
+    dup2(tempFd, fd);
+    close(tempFd);
+}
+
+CapturedStream::~CapturedStream() {
+    text();
+    std::remove(tempPath.c_str());
+}
+
+std::string CapturedStream::text() {
+    if (!stopped) {
+        std::fflush(nullptr);
+        std::cout.flush();
+        std::cerr.flush();
+        dup2(savedFd, fd);
+        close(savedFd);
+        stopped = true;
+        captured = readFile(tempPath);
+    }
+    return captured;
+}
+
+} // namespace testsupport

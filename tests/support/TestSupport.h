@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return dirPath; }
+    // Path of `name` inside the folder.
+    std::string file(const std::string& name) const { return dirPath + "/" + name; }
+
+private:
+    std::string dirPath;
+};
+
+// Writes bytes or text to a file, creating missing folders; fails the test on error.
+void writeFile(const std::string& path, const std::string& bytes);
+// The whole file as bytes, or an empty string if it cannot be read.
+std::string readFile(const std::string& path);
+// Creates every folder of `path`.
+void makeDirectories(const std::string& path);
+
+// Runs a shell command and returns what it printed on standard output.
+std::string runCommand(const std::string& command);
+
+// Captures what the code between the constructor and text() writes to the
+// process's standard output or standard error (at file-descriptor level, so
+// printf, iostreams and libraries are all caught).
+class CapturedStream {
+public:
+    enum Which { out = 1, err = 2 };
+    explicit CapturedStream(Which which);
+    ~CapturedStream();
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+
+    // Stops capturing (if not stopped yet) and returns everything captured.
+    std::string text();
+
+private:
+    int fd;
+    int savedFd;
+    std::string tempPath;
+    bool stopped = false;
+    std::string captured;
+};
+
+} // namespace testsupport
