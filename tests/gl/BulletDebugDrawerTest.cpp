@@ -6,11 +6,11 @@
 
 #include "BulletDebugDrawer.h"
 #include "CameraManager.h"
-#include "ConsoleCapture.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "RenderTexture.h"
 #include "RenderScene.h"
+#include "TestSupport.h"
 
 using namespace Brisvane;
 using namespace testsupport;
@@ -83,7 +83,7 @@ TEST_F(DebugDrawerScene, KeepsItsModeAndReportsWarningsUnchanged) {
     EXPECT_EQ(drawer->getDebugMode(), 0);
     drawer->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
     EXPECT_EQ(drawer->getDebugMode(), btIDebugDraw::DBG_DrawWireframe);
-    StdoutCapture capture;
+    CapturedStream capture(CapturedStream::out);
     drawer->reportErrorWarning("overlapping pairs");
     EXPECT_EQ(capture.text(), "overlapping pairs");
 }

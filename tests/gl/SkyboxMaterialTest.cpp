@@ -34,15 +34,15 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         previousDirectory = std::filesystem::current_path();
-        std::filesystem::create_directories(folder.path("resources/models"));
-        std::filesystem::create_directories(folder.path("resources/texures"));
+        makeDirectories(folder.file("resources/models"));
+        makeDirectories(folder.file("resources/texures"));
         std::filesystem::create_directory_symlink(std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/shaders",
-                                                  folder.path("resources/shaders"));
-        folder.write("resources/models/skybox.obj", boxObj({-1, -1, -1}, {1, 1, 1}));
+                                                  folder.file("resources/shaders"));
+        file("resources/models/skybox.obj", boxObj({-1, -1, -1}, {1, 1, 1}));
         for (const Face& face : faces)
-            folder.write(std::string("resources/texures/") + face.file,
-                         solidBmp(4, 4, face.colour.r, face.colour.g, face.colour.b));
-        std::filesystem::current_path(folder.path(""));
+            file(std::string("resources/texures/") + face.file,
+                 solidBmp(4, 4, face.colour.r, face.colour.g, face.colour.b));
+        std::filesystem::current_path(folder.path());
         useWindow(160, 120, 1);
     }
     void TearDown() override {
@@ -129,7 +129,7 @@ TEST_F(SkyScene, PutsBackDepthAndCullingAndCountsNothing) {
 }
 
 TEST_F(SkyScene, ABoxModelWithTooFewCornersIsNotDrawn) {
-    folder.write("resources/models/skybox.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n");
+    file("resources/models/skybox.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n");
     modelCache.erase("resources/models/skybox.obj"); // read this file, not the box of the other tests
     addView(cameraAt({0, 0, 0}, {0, 0, -1}), projection());
     addObject(new SkyboxMaterial());

@@ -112,11 +112,11 @@ glm::mat4 RenderTest::projection() {
 }
 
 std::string RenderTest::file(const std::string& name, const std::string& contents) const {
-    return folder.write(name, contents);
+    return writeInto(folder, name, contents);
 }
 
 std::string RenderTest::file(const std::string& name, const Bytes& contents) const {
-    return folder.write(name, contents);
+    return writeInto(folder, name, contents);
 }
 
 GameObject* RenderTest::addObject(IMaterial* material, const glm::vec3& position) {

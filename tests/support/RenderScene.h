@@ -59,7 +59,7 @@ protected:
     // Pixel position (x, y) of a world point in view `player`.
     glm::ivec2 pixelOf(int player, const glm::vec3& world) const;
 
-    TemporaryFolder folder;
+    TempDir folder;
 
 private:
     Brisvane::LaunchSettings savedSettings;
