@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <GL/glew.h>
@@ -11,7 +12,10 @@
 #include "IMaterial.h"
 #include "RenderPasses.h"
 #include "RenderScene.h"
+#include "Material3D.h"
 #include "SceneFiles.h"
+#include "SkyboxMaterial.h"
+#include "Texture3D.h"
 #include "Shader.h"
 
 using namespace Brisvane;
@@ -37,6 +41,80 @@ private:
 };
 
 class RenderPassesFixture : public RenderTest {};
+
+// A small course built in code: grass, crates, a post, a stone, two sheep with
+// wool over their bodies, and a sky, added in the order the race adds them.
+class TestScene : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        useTestSky(skyFace);
+        useGameLight();
+    }
+
+    // Side faces fade from blue at the top to a pale horizon; the first row of
+    // a side face's file is its top.
+    static glm::ivec3 skyFace(int face, int, int y) {
+        const glm::vec3 zenith(70, 120, 200), horizon(205, 218, 232), below(95, 105, 85);
+        if (face == 2)
+            return glm::ivec3(zenith);
+        if (face == 3)
+            return glm::ivec3(below);
+        const float t = static_cast<float>(y) / 31.0f;
+        return glm::ivec3(zenith + (horizon - zenith) * (t * t));
+    }
+
+    // Cheap repeatable per-pixel noise, 0..1.
+    static float noise(int x, int y) {
+        unsigned n = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
+        n = (n ^ (n >> 13)) * 1274126177u;
+        return static_cast<float>((n ^ (n >> 16)) & 0xFFFF) / 65535.0f;
+    }
+
+    Bytes grass() const {
+        return imageBmp(64, 64, [](int x, int y) {
+            const float n = noise(x, y);
+            return glm::ivec3(60 + 30 * n, 125 + 40 * n, 45 + 15 * n);
+        });
+    }
+    Bytes planks() const {
+        return imageBmp(32, 32, [](int x, int y) {
+            const float grain = 0.8f + 0.2f * noise(x / 4, y) + ((x % 8 == 0) ? -0.35f : 0.0f);
+            return glm::ivec3(glm::vec3(150, 100, 55) * grain);
+        });
+    }
+    Bytes stone() const {
+        return imageBmp(32, 32, [](int x, int y) {
+            const int g = static_cast<int>(120 + 50 * noise(x, y));
+            return glm::ivec3(g, g, g - 5);
+        });
+    }
+
+    GameObject* addSheep(const glm::vec3& position, int colour) {
+        auto* fur = new Material3D("", "resources/shaders/VolumeRendering.vertexshader",
+                                   "resources/shaders/VolumeRendering.fragmentshader", "");
+        fur->setVolumeTexture(std::make_shared<Texture3D>(colour));
+        GameObject* sheep = addObject(fur, position);
+        auto* body = new GameObject();
+        body->setMaterial(litMaterial("body", sphereObj({0, 0, 0}, 0.28f, 12, 16), solidBmp(4, 4, 70, 65, 60)));
+        sheep->addChild(body);
+        bodies.emplace_back(body);
+        return sheep;
+    }
+
+    void buildCourse() {
+        addObject(litMaterial("grass", groundObj(60.0f, 0.0f, 24.0f), grass()));
+        addObject(litMaterial("crate", boxObj({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}), planks()), {-2.5f, 0, -3});
+        addObject(litMaterial("bigcrate", boxObj({-0.6f, 0, -0.6f}, {0.6f, 1.2f, 0.6f}), planks()), {2.2f, 0, -6});
+        addObject(litMaterial("post", boxObj({-0.12f, 0, -0.12f}, {0.12f, 3, 0.12f}), planks()), {1.6f, 0, -1.2f});
+        addObject(litMaterial("stone", sphereObj({0, 0, 0}, 0.6f, 16, 24), stone()), {-1.2f, 0.35f, -8});
+        addObject(new SkyboxMaterial());
+        addSheep({0, 0.45f, 0}, 0);
+        addSheep({1.1f, 0.45f, -2.6f}, 2);
+    }
+
+    std::vector<std::unique_ptr<GameObject>> bodies; // children are not owned by their parent
+};
 
 } // namespace
 
@@ -155,4 +233,50 @@ TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
     EXPECT_EQ(renderedVertices, 36);
     renderPlayerViews();
     EXPECT_EQ(renderedVertices, 36 * 3);
+}
+
+TEST_F(TestScene, OnePlayerFrame) {
+    useWindow(800, 600, 1);
+    buildCourse();
+    // Behind the first sheep, as its follower camera stands.
+    addView(cameraAt({0, 1.95f, 5}, {0, 0.45f, 0}), projection());
+    renderFrame();
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/scene-one-player.png", picture);
+
+    // The sky fills everything above the horizon; nothing is left of the clear colour.
+    for (int y = 0; y < picture.height; y += 7)
+        for (int x = 0; x < picture.width; x += 7)
+            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
+                << x << ", " << y;
+    // The near sheep's wool is light over its dark body.
+    const glm::ivec2 sheep = pixelOf(0, {0, 0.5f, 0});
+    EXPECT_GT(picture.brightness(sheep.x, sheep.y), 140.0f);
+    // The post's shadow runs away from the camera (the light shines along -z) over the grass.
+    const auto meanBrightness = [&picture](const glm::ivec2& centre) {
+        float sum = 0.0f;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                sum += picture.brightness(centre.x + dx, centre.y + dy);
+        return sum / 25.0f;
+    };
+    const float shadow = meanBrightness(pixelOf(0, {1.6f, 0, -3.0f}));
+    const float grassBeside = meanBrightness(pixelOf(0, {2.4f, 0, -3.0f}));
+    EXPECT_LT(shadow, 0.7f * grassBeside);
+}
+
+TEST_F(TestScene, FourPlayersComposedInTheWindow) {
+    useWindow(800, 600, 4);
+    ASSERT_NO_FATAL_FAILURE(resizeTestWindow(800, 600));
+    buildCourse();
+    addView(cameraAt({0, 1.95f, 5}, {0, 0.45f, 0}), projection());
+    addView(cameraAt({1.1f, 1.95f, 2.4f}, {1.1f, 0.45f, -2.6f}), projection());
+    addView(cameraAt({-4, 2.5f, 1}, {0, 0.5f, -2}), projection());
+    addView(cameraAt({3, 1.2f, -9}, {0.5f, 0.6f, -1.5f}), projection());
+    renderFrame();
+    cameraManager.composeViews();
+    const Picture window = readWindow(800, 600);
+    writePng(screenshotFolder() + "/scene-four-players.png", window);
+    // Each quarter shows its own view: the quarters differ.
+    EXPECT_NE(window.at(200, 150, 0) + 1000 * window.at(200, 150, 1), window.at(600, 150, 0) + 1000 * window.at(600, 150, 1));
 }

@@ -1,9 +1,7 @@
-#include <filesystem>
 #include <string>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "CameraManager.h"
 #include "Engine.h"
@@ -28,34 +26,19 @@ const Face faces[6] = {{"posx.bmp", {255, 0, 0}},   {"negx.bmp", {0, 255, 255}},
                        {"negy.bmp", {128, 64, 0}},  {"posz.bmp", {0, 255, 0}},   {"negz.bmp", {255, 255, 0}}};
 
 // The sky reads its files from resources/ under the working directory: the
-// test works in a folder of its own with the sky files and the real shaders.
+// tests work in a folder of their own with single-coloured faces.
 class SkyScene : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        previousDirectory = std::filesystem::current_path();
-        makeDirectories(folder.file("resources/models"));
-        makeDirectories(folder.file("resources/texures"));
-        std::filesystem::create_directory_symlink(std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/shaders",
-                                                  folder.file("resources/shaders"));
-        file("resources/models/skybox.obj", boxObj({-1, -1, -1}, {1, 1, 1}));
-        for (const Face& face : faces)
-            file(std::string("resources/texures/") + face.file,
-                 solidBmp(4, 4, face.colour.r, face.colour.g, face.colour.b));
-        std::filesystem::current_path(folder.path());
+        useTestSky([](int face, int, int) { return faces[face].colour; });
         useWindow(160, 120, 1);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previousDirectory);
-        RenderTest::TearDown();
     }
 
     static bool shows(const Picture& picture, const glm::ivec2& p, const glm::ivec3& colour) {
         return std::abs(picture.at(p.x, p.y, 0) - colour.r) <= 2 && std::abs(picture.at(p.x, p.y, 1) - colour.g) <= 2 &&
                std::abs(picture.at(p.x, p.y, 2) - colour.b) <= 2;
     }
-
-    std::filesystem::path previousDirectory;
 };
 
 } // namespace

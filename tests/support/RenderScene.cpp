@@ -1,5 +1,7 @@
 #include "RenderScene.h"
 
+#include <filesystem>
+
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
 
@@ -67,6 +69,8 @@ void RenderTest::SetUp() {
 }
 
 void RenderTest::TearDown() {
+    if (!previousDirectory.empty())
+        std::filesystem::current_path(previousDirectory);
     for (GameObject* object : gameObjects)
         delete object;
     gameObjects.clear();
@@ -109,6 +113,19 @@ glm::mat4 RenderTest::cameraAt(const glm::vec3& eye, const glm::vec3& centre) {
 
 glm::mat4 RenderTest::projection() {
     return cameraProjection(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+}
+
+void RenderTest::writeSkyFiles(const std::vector<Bytes>& faces) {
+    static const char* const names[6] = {"posx.bmp", "negx.bmp", "posy.bmp", "negy.bmp", "posz.bmp", "negz.bmp"};
+    makeDirectories(folder.file("resources/models"));
+    makeDirectories(folder.file("resources/texures"));
+    std::filesystem::create_directory_symlink(std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/shaders",
+                                              folder.file("resources/shaders"));
+    file("resources/models/skybox.obj", boxObj({-1, -1, -1}, {1, 1, 1}));
+    for (int face = 0; face < 6; ++face)
+        file(std::string("resources/texures/") + names[face], faces[static_cast<size_t>(face)]);
+    previousDirectory = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder.path());
 }
 
 std::string RenderTest::file(const std::string& name, const std::string& contents) const {

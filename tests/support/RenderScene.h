@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "GlTestContext.h"
 #include "LaunchSettings.h"
+#include "SceneFiles.h"
 #include "Pixels.h"
 #include "TestFiles.h"
 
@@ -43,6 +45,18 @@ protected:
     // The projection every camera uses, for the current launch settings.
     static glm::mat4 projection();
 
+    // Makes the test's folder the working directory, with the real shaders and
+    // a sky of its own under resources/: six faces, each `faceColour`(face, x, y)
+    // for 32 x 32 pixels (y = 0 is the face's first row in the file). The old
+    // working directory comes back after the test.
+    template <typename FaceColour>
+    void useTestSky(FaceColour faceColour) {
+        std::vector<Bytes> faces;
+        for (int face = 0; face < 6; ++face)
+            faces.push_back(imageBmp(32, 32, [&](int x, int y) { return faceColour(face, x, y); }));
+        writeSkyFiles(faces);
+    }
+
     // Writes a file into the test's folder and returns its path.
     std::string file(const std::string& name, const std::string& contents) const;
     std::string file(const std::string& name, const Bytes& contents) const;
@@ -62,7 +76,10 @@ protected:
     TempDir folder;
 
 private:
+    void writeSkyFiles(const std::vector<Bytes>& faces);
+
     Brisvane::LaunchSettings savedSettings;
+    std::string previousDirectory;
     std::unique_ptr<Brisvane::VertexArray> vertexArray;
 };
 

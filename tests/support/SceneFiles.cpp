@@ -43,7 +43,9 @@ void addQuad(std::vector<Corner>& corners, const glm::vec3 (&p)[4], const glm::v
         corners.push_back({p[i], uv[i], normal});
 }
 
-Bytes bmpOf(int width, int height, const std::vector<glm::ivec3>& pixels) {
+} // namespace
+
+Bytes bmpFromPixels(int width, int height, const std::vector<glm::ivec3>& pixels) {
     const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
     Bytes rows(rowBytes * static_cast<size_t>(height), 0);
     for (int y = 0; y < height; ++y)
@@ -60,8 +62,6 @@ Bytes bmpOf(int width, int height, const std::vector<glm::ivec3>& pixels) {
     header.imageSize = static_cast<std::uint32_t>(rows.size());
     return makeBmp(header, rows);
 }
-
-} // namespace
 
 std::string boxObj(const glm::vec3& min, const glm::vec3& max) {
     const auto corner = [&](int bits) {
@@ -115,7 +115,7 @@ std::string sphereObj(const glm::vec3& centre, float radius, int rings, int segm
 }
 
 Bytes solidBmp(int width, int height, int red, int green, int blue) {
-    return bmpOf(width, height,
+    return bmpFromPixels(width, height,
                  std::vector<glm::ivec3>(static_cast<size_t>(width * height), glm::ivec3(red, green, blue)));
 }
 
@@ -125,7 +125,7 @@ Bytes checkerBmp(int size, int cells, const glm::ivec3& first, const glm::ivec3&
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             pixels[static_cast<size_t>(y * size + x)] = ((x / cell + y / cell) % 2 == 0) ? first : second;
-    return bmpOf(size, size, pixels);
+    return bmpFromPixels(size, size, pixels);
 }
 
 } // namespace testsupport
