@@ -75,9 +75,14 @@ Camera::Camera() {
 }
 
 Camera::~Camera() {
-    // The views behind this one move forward; their cameras keep their old index.
-    if (static_cast<size_t>(viewIndex) < cameraManager.views.size())
-        cameraManager.removeView(viewIndex);
+    // The view is found by its camera rather than by viewIndex: once a view in
+    // front was removed, the index names another camera's view. The views behind
+    // move forward; their cameras keep their old index.
+    for (size_t i = 0; i < cameraManager.views.size(); ++i)
+        if (cameraManager.views[i].camera == this) {
+            cameraManager.removeView(static_cast<int>(i));
+            break;
+        }
 }
 
 void Camera::update(double dt) {

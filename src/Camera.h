@@ -28,7 +28,7 @@ class Camera : public GameObject {
 public:
     // Adds this camera's view and writes its projection matrix.
     Camera();
-    // Removes this camera's view, if it still exists.
+    // Removes this camera's own view, if it still exists.
     ~Camera() override;
 
     // Turns with the mouse, moves with the arrow keys at 3 units per second and

@@ -1,0 +1,198 @@
+#include <memory>
+#include <ostream>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "CameraManager.h"
+#include "GlTestContext.h"
+#include "LaunchSettings.h"
+#include "Pixels.h"
+#include "VertexArray.h"
+
+using namespace Brisvane;
+using testsupport::GlTest;
+using testsupport::Picture;
+
+namespace {
+
+struct Colour {
+    int r, g, b;
+};
+
+// Each view is cleared to its own colour; the window keeps (0, 0, 0.4) where no view lands.
+const Colour viewColours[4] = {{255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 0, 255}};
+const Colour windowClear = {0, 0, 102};
+
+struct Layout {
+    int players, width, height;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.players << " players in " << layout.width << " x " << layout.height;
+}
+
+class ViewsFixture : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        savedSettings = launchSettings;
+        cameraManager.initViews();
+        // Core-profile draws need a vertex array object; in the game the debug drawer's serves.
+        vertexArray = std::make_unique<VertexArray>();
+    }
+    void TearDown() override {
+        vertexArray.reset();
+        cameraManager.releaseViews();
+        launchSettings = savedSettings;
+        GlTest::TearDown();
+    }
+
+    // Adds `count` views, each cleared to its colour.
+    void addClearedViews(int count) {
+        for (int i = 0; i < count; ++i) {
+            cameraManager.addView(nullptr, glm::mat4(1.0f), glm::mat4(1.0f), i);
+            const Colour& c = viewColours[i];
+            cameraManager.views.back().frameBuffer->clear(true, true, c.r / 255.0f, c.g / 255.0f,
+                                                          c.b / 255.0f, 1.0f);
+        }
+    }
+
+    LaunchSettings savedSettings;
+    std::unique_ptr<VertexArray> vertexArray;
+};
+
+class CompositionTest : public ViewsFixture, public ::testing::WithParamInterface<Layout> {};
+
+} // namespace
+
+TEST_P(CompositionTest, EveryWindowPixelShowsTheViewOfItsRectangle) {
+    const Layout layout = GetParam();
+    launchSettings.width = layout.width;
+    launchSettings.height = layout.height;
+    launchSettings.playerCount = layout.players;
+    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(layout.width, layout.height));
+    addClearedViews(layout.players);
+
+    cameraManager.composeViews();
+    const Picture window = testsupport::readWindow(layout.width, layout.height);
+
+    // Where each view should land, in window pixels (y from the bottom).
+    ViewportRect expected[4];
+    for (int i = 0; i < 4; ++i)
+        expected[i] = viewportFor(viewRectFor(layout.players, i), layout.width, layout.height);
+    int wrong = 0;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
+            Colour want = windowClear;
+            for (int i = 0; i < layout.players; ++i) {
+                const ViewportRect& r = expected[i];
+                if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+                    want = viewColours[i];
+            }
+            if (window.at(x, y, 0) != want.r || window.at(x, y, 1) != want.g || window.at(x, y, 2) != want.b) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is (" << window.at(x, y, 0) << ", "
+                                  << window.at(x, y, 1) << ", " << window.at(x, y, 2) << ")";
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // Spot checks of the layout itself: player 0 at the bottom left.
+    EXPECT_EQ(window.at(1, 1, 0), 255);
+    EXPECT_EQ(window.at(1, 1, 1), 0);
+    if (layout.players == 3) {
+        // The fourth quarter keeps the clear colour (0, 0, 0.4).
+        EXPECT_EQ(window.at(layout.width - 2, layout.height - 2, 2), 102);
+        EXPECT_EQ(window.at(layout.width - 2, layout.height - 2, 0), 0);
+    }
+    // The composition leaves blending off and the window bound.
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, CompositionTest,
+                         ::testing::Values(Layout{1, 320, 240}, Layout{2, 320, 240}, Layout{3, 320, 240},
+                                           Layout{4, 320, 240}, Layout{4, 1025, 769}, Layout{3, 1025, 768},
+                                           Layout{2, 1025, 769}));
+
+TEST_F(ViewsFixture, OddWidthGivesQuartersOf512And513Pixels) {
+    launchSettings.width = 1025;
+    launchSettings.height = 768;
+    launchSettings.playerCount = 4;
+    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(1025, 768));
+    addClearedViews(4);
+    cameraManager.composeViews();
+    const Picture window = testsupport::readWindow(1025, 768);
+    // Bottom row: player 0 up to x = 511, player 1 from 512 on; top row: players 2 and 3.
+    EXPECT_EQ(window.at(511, 0, 1), 0);   // red
+    EXPECT_EQ(window.at(512, 0, 1), 255); // green
+    EXPECT_EQ(window.at(511, 767, 2), 0);   // yellow
+    EXPECT_EQ(window.at(512, 767, 2), 255); // magenta
+    EXPECT_EQ(window.at(0, 383, 0), 255);
+    EXPECT_EQ(window.at(0, 384, 1), 255);
+}
+
+TEST_F(ViewsFixture, ViewsBeyondThePlayerCountAreNotShown) {
+    launchSettings.width = 200;
+    launchSettings.height = 100;
+    launchSettings.playerCount = 1;
+    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(200, 100));
+    addClearedViews(2);
+    cameraManager.composeViews();
+    const Picture window = testsupport::readWindow(200, 100);
+    for (int x : {0, 100, 199})
+        for (int y : {0, 50, 99})
+            EXPECT_EQ(window.at(x, y, 1), 0) << x << ", " << y; // view 0 (red) everywhere
+}
+
+TEST_F(ViewsFixture, AddViewBuildsTargetsAtTheRenderTargetSize) {
+    launchSettings.width = 300;
+    launchSettings.height = 201;
+    launchSettings.playerCount = 2;
+    PlayerView& view = cameraManager.addView(nullptr, glm::mat4(2.0f), glm::mat4(3.0f), 0);
+    EXPECT_EQ(view.viewMatrix, glm::mat4(2.0f));
+    EXPECT_EQ(view.projectionMatrix, glm::mat4(3.0f));
+    ASSERT_EQ(view.quad->data, fullViewQuad());
+
+    for (const RenderTexture* texture : {view.colourTexture.get(), view.depthTexture.get()}) {
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        GLint width = 0, height = 0, format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(width, 300);
+        EXPECT_EQ(height, 100); // half of 201, integer division
+        EXPECT_TRUE(format == GL_RGBA || format == GL_RGBA8 || format == GL_DEPTH_COMPONENT24) << format;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, view.frameBuffer->id);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint depthName = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthName);
+    EXPECT_EQ(static_cast<unsigned>(depthName), view.depthTexture->id);
+}
+
+TEST_F(ViewsFixture, RemoveViewMovesTheOthersForwardAndReleasesItsTargets) {
+    launchSettings.width = 64;
+    launchSettings.height = 64;
+    launchSettings.playerCount = 3;
+    for (int i = 0; i < 3; ++i)
+        cameraManager.addView(nullptr, glm::mat4(static_cast<float>(i + 1)), glm::mat4(1.0f), i);
+    const unsigned removedTexture = cameraManager.views[1].colourTexture->id;
+    const unsigned removedFrameBuffer = cameraManager.views[1].frameBuffer->id;
+
+    cameraManager.removeView(1);
+    ASSERT_EQ(cameraManager.views.size(), 2u);
+    EXPECT_EQ(cameraManager.views[0].viewMatrix, glm::mat4(1.0f));
+    EXPECT_EQ(cameraManager.views[1].viewMatrix, glm::mat4(3.0f));
+    EXPECT_EQ(cameraManager.views[1].index, 2); // the index records the creation order
+    EXPECT_FALSE(glIsTexture(removedTexture));
+    EXPECT_FALSE(glIsFramebuffer(removedFrameBuffer));
+
+    cameraManager.removeView(5); // outside the list: ignored
+    cameraManager.removeView(-1);
+    EXPECT_EQ(cameraManager.views.size(), 2u);
+}

@@ -1,0 +1,228 @@
+#include <memory>
+#include <vector>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "CameraManager.h"
+#include "Engine.h"
+#include "FrameBuffer.h"
+#include "GameObject.h"
+#include "Material3D.h"
+#include "RenderPasses.h"
+#include "RenderScene.h"
+#include "SceneFiles.h"
+#include "Texture3D.h"
+
+using namespace Brisvane;
+using namespace testsupport;
+
+namespace {
+
+const std::string volumeVertexShader = "resources/shaders/VolumeRendering.vertexshader";
+const std::string volumeFragmentShader = "resources/shaders/VolumeRendering.fragmentshader";
+
+// The fur material with its slice steps observed: the blending in force right
+// after each eye slice, and the number of slices.
+class ObservedFur : public Material3D {
+public:
+    ObservedFur() : Material3D("", volumeVertexShader, volumeFragmentShader, "") {}
+
+    struct EyeBlend {
+        bool enabled;
+        GLint sourceColour, destinationColour, sourceAlpha, destinationAlpha;
+    };
+    std::vector<EyeBlend> eyeSlices;
+    int lightSlices = 0;
+    std::vector<float> signs;
+
+protected:
+    void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P,
+                      float sign, float samplingRate, const glm::mat4& lightView,
+                      const glm::mat4& lightProjection) override {
+        Material3D::drawEyeSlice(sliceModel, M, V, P, sign, samplingRate, lightView, lightProjection);
+        EyeBlend blend{glIsEnabled(GL_BLEND) == GL_TRUE, 0, 0, 0, 0};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blend.sourceColour);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blend.destinationColour);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend.sourceAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blend.destinationAlpha);
+        eyeSlices.push_back(blend);
+        signs.push_back(sign);
+    }
+    void drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
+                        const glm::mat4& lightView, const glm::mat4& lightProjection) override {
+        Material3D::drawLightSlice(sliceModel, M, samplingRate, lightView, lightProjection);
+        ++lightSlices;
+    }
+};
+
+class FurScene : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        useWindow(320, 240, 1);
+        useGameLight();
+    }
+
+    // A view of the sheep at the origin from `eye`, cleared to the views' green.
+    void viewFrom(const glm::vec3& eye) {
+        addView(cameraAt(eye, {0, 0, 0}), projection());
+        cameraManager.views[0].frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+    }
+
+    void drawFur(Material3D& fur, const glm::mat4& M = glm::mat4(1.0f)) {
+        const PlayerView& view = cameraManager.views[0];
+        view.frameBuffer->bind();
+        fur.draw(0, M, view.viewMatrix, view.projectionMatrix);
+    }
+};
+
+} // namespace
+
+TEST_F(FurScene, WoolCompositesOverTheViewWithASoftEdge) {
+    ObservedFur fur;
+    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
+    viewFrom({0.0f, 0.6f, 2.2f});
+    drawFur(fur);
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/wool-closeup.png", picture);
+
+    const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
+    // The middle of the ball is wool, not the green behind it.
+    const int woolGreen = picture.at(centre.x, centre.y, 1);
+    const int woolRed = picture.at(centre.x, centre.y, 0);
+    EXPECT_GT(woolRed, 120);
+    EXPECT_LT(std::abs(woolGreen - woolRed), 60) << "wool is light grey, not tinted green";
+    // Far from the ball the view is untouched.
+    EXPECT_EQ(picture.at(5, 5, 0), 51);
+    EXPECT_EQ(picture.at(5, 5, 1), 153);
+
+    // Across the edge the wool covers the background partly: red moves
+    // gradually from the background's 51 to the wool's.
+    int partial = 0;
+    for (int x = centre.x; x < picture.width; ++x) {
+        const float coverage = (picture.at(x, centre.y, 0) - 51.0f) / static_cast<float>(woolRed - 51);
+        if (coverage > 0.1f && coverage < 0.9f)
+            ++partial;
+    }
+    EXPECT_GE(partial, 3);
+}
+
+TEST_F(FurScene, WoolShadesItselfAwayFromTheLight) {
+    ObservedFur fur;
+    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
+    // From the side: the light comes from +z (the left of the picture) and above.
+    viewFrom({1.6f, 0.2f, 0.0f});
+    drawFur(fur);
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/wool-side-lit.png", picture);
+
+    const glm::ivec2 lightSide = pixelOf(0, {0.0f, 0.1f, 0.25f});
+    const glm::ivec2 farSide = pixelOf(0, {0.0f, -0.1f, -0.25f});
+    EXPECT_GT(picture.brightness(lightSide.x, lightSide.y), picture.brightness(farSide.x, farSide.y) + 25.0f);
+}
+
+TEST_F(FurScene, CameraAlongTheLightDrawsTwentySlicesFrontToBack) {
+    ObservedFur fur;
+    fur.setVolumeTexture(std::make_shared<Texture3D>(1));
+    viewFrom(-3.0f * lightDirection);
+    renderedVertices = 0;
+    drawFur(fur);
+    ASSERT_EQ(fur.eyeSlices.size(), 20u);
+    EXPECT_EQ(fur.lightSlices, 20);
+    EXPECT_EQ(renderedVertices, 20 * 6 * 2 + 6);
+    for (const ObservedFur::EyeBlend& blend : fur.eyeSlices) {
+        EXPECT_TRUE(blend.enabled);
+        EXPECT_EQ(blend.sourceColour, GL_DST_ALPHA);
+        EXPECT_EQ(blend.destinationColour, GL_ONE);
+        EXPECT_EQ(blend.sourceAlpha, GL_ZERO);
+        EXPECT_EQ(blend.destinationAlpha, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+TEST_F(FurScene, BlendModeSwitchesWhenTheCameraCrossesThePlaneAcrossTheLight) {
+    // The light runs along (0, -1, -1)/sqrt(2); the plane across it contains (1, 0, 0) and (0, 1, -1).
+    const glm::vec3 across(0.0f, 1.0f, -1.0f);
+    for (float downstream : {-1.0f, 1.0f}) {
+        ObservedFur fur;
+        fur.setVolumeTexture(std::make_shared<Texture3D>(2));
+        cameraManager.releaseViews();
+        cameraManager.initViews();
+        // Slightly on the side the light comes from (the camera looks along the
+        // light: front to back), or slightly beyond the plane (back to front).
+        viewFrom(3.0f * glm::normalize(across) + downstream * 0.05f * lightDirection);
+        drawFur(fur);
+        ASSERT_FALSE(fur.eyeSlices.empty());
+        EXPECT_EQ(fur.signs.front(), downstream);
+        const ObservedFur::EyeBlend& blend = fur.eyeSlices.front();
+        EXPECT_EQ(blend.sourceColour, downstream > 0 ? GL_ONE : GL_DST_ALPHA);
+        EXPECT_EQ(blend.destinationColour, downstream > 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    }
+}
+
+TEST_F(FurScene, WithoutFurBlendingSlicesOverwriteAndWireframeDrawsLines) {
+    ObservedFur fur;
+    fur.setVolumeTexture(std::make_shared<Texture3D>(3));
+    viewFrom({2, 1, 2});
+    furBlending = false;
+    wireframeMode = true;
+    renderedVertices = 0;
+    drawFur(fur);
+    ASSERT_FALSE(fur.eyeSlices.empty());
+    for (const ObservedFur::EyeBlend& blend : fur.eyeSlices)
+        EXPECT_FALSE(blend.enabled);
+    // Same count as filled: slices and the composition.
+    EXPECT_EQ(renderedVertices, static_cast<int>(fur.eyeSlices.size()) * 12 + 6);
+}
+
+TEST_F(FurScene, LeavesCullingAndDepthWritesOnAndCompositesPremultiplied) {
+    ObservedFur fur;
+    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
+    viewFrom({2, 1, 2});
+    drawFur(fur);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+    GLint source = 0, destination = 0, frameBuffer = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_EQ(destination, GL_SRC_ALPHA);
+    EXPECT_EQ(static_cast<unsigned>(frameBuffer), cameraManager.views[0].frameBuffer->id);
+}
+
+TEST_F(FurScene, NothingIsDrawnWithoutVolumeOrView) {
+    ObservedFur fur;
+    viewFrom({2, 1, 2});
+    renderedVertices = 0;
+    drawFur(fur); // no volume yet
+    EXPECT_TRUE(fur.eyeSlices.empty());
+
+    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
+    fur.draw(1, glm::mat4(1.0f), glm::mat4(1.0f), projection()); // no view 1
+    EXPECT_TRUE(fur.eyeSlices.empty());
+    EXPECT_EQ(renderedVertices, 0);
+    fur.drawShadow(glm::mat4(1.0f), lightView, lightProjection);
+    EXPECT_EQ(renderedVertices, 0);
+}
+
+TEST_F(FurScene, MipmappedFilterKeepsTheSingleLevelVolumeVisible) {
+    ObservedFur fur;
+    auto volume = std::make_shared<Texture3D>(0);
+    fur.setVolumeTexture(volume);
+    fur.setTextureFilter(GL_LINEAR_MIPMAP_LINEAR, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_3D, volume->id);
+    GLint min = 0, mag = 0;
+    glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, &min);
+    glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, &mag);
+    EXPECT_EQ(min, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(mag, GL_NEAREST);
+
+    viewFrom({0.0f, 0.6f, 2.2f});
+    drawFur(fur);
+    const Picture picture = viewPicture(0);
+    const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
+    EXPECT_GT(picture.at(centre.x, centre.y, 0), 120); // still wool, not the green behind
+}

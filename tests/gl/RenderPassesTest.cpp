@@ -1,0 +1,282 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "CameraManager.h"
+#include "Engine.h"
+#include "FrameBuffer.h"
+#include "GameObject.h"
+#include "IMaterial.h"
+#include "RenderPasses.h"
+#include "RenderScene.h"
+#include "Material3D.h"
+#include "SceneFiles.h"
+#include "SkyboxMaterial.h"
+#include "Texture3D.h"
+#include "Shader.h"
+
+using namespace Brisvane;
+using namespace testsupport;
+
+namespace {
+
+// Records the calls the passes make on a material.
+class RecordingMaterial : public IMaterial {
+public:
+    explicit RecordingMaterial(std::vector<std::string>& log) : log(log) {}
+    void draw(int player, const glm::mat4&, const glm::mat4& V, const glm::mat4&) override {
+        GLint frameBuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        log.push_back("draw " + std::to_string(player) + " fb " + std::to_string(frameBuffer) + " v " +
+                      std::to_string(static_cast<int>(V[3][0])));
+    }
+    void drawShadow(const glm::mat4&, const glm::mat4&, const glm::mat4&) override { log.push_back("shadow"); }
+    void setTextureFilter(unsigned, unsigned) override {}
+
+private:
+    std::vector<std::string>& log;
+};
+
+class RenderPassesFixture : public RenderTest {};
+
+// A small course built in code: grass, crates, a post, a stone, two sheep with
+// wool over their bodies, and a sky, added in the order the race adds them.
+class TestScene : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        useTestSky(skyFace);
+        useGameLight();
+    }
+
+    // Side faces fade from blue at the top to a pale horizon; the first row of
+    // a side face's file is its top.
+    static glm::ivec3 skyFace(int face, int, int y) {
+        const glm::vec3 zenith(70, 120, 200), horizon(205, 218, 232), below(95, 105, 85);
+        if (face == 2)
+            return glm::ivec3(zenith);
+        if (face == 3)
+            return glm::ivec3(below);
+        const float t = static_cast<float>(y) / 31.0f;
+        return glm::ivec3(zenith + (horizon - zenith) * (t * t));
+    }
+
+    // Cheap repeatable per-pixel noise, 0..1.
+    static float noise(int x, int y) {
+        unsigned n = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
+        n = (n ^ (n >> 13)) * 1274126177u;
+        return static_cast<float>((n ^ (n >> 16)) & 0xFFFF) / 65535.0f;
+    }
+
+    Bytes grass() const {
+        return imageBmp(64, 64, [](int x, int y) {
+            const float n = noise(x, y);
+            return glm::ivec3(60 + 30 * n, 125 + 40 * n, 45 + 15 * n);
+        });
+    }
+    Bytes planks() const {
+        return imageBmp(32, 32, [](int x, int y) {
+            const float grain = 0.8f + 0.2f * noise(x / 4, y) + ((x % 8 == 0) ? -0.35f : 0.0f);
+            return glm::ivec3(glm::vec3(150, 100, 55) * grain);
+        });
+    }
+    Bytes stone() const {
+        return imageBmp(32, 32, [](int x, int y) {
+            const int g = static_cast<int>(120 + 50 * noise(x, y));
+            return glm::ivec3(g, g, g - 5);
+        });
+    }
+
+    GameObject* addSheep(const glm::vec3& position, int colour) {
+        auto* fur = new Material3D("", "resources/shaders/VolumeRendering.vertexshader",
+                                   "resources/shaders/VolumeRendering.fragmentshader", "");
+        fur->setVolumeTexture(std::make_shared<Texture3D>(colour));
+        GameObject* sheep = addObject(fur, position);
+        auto* body = new GameObject();
+        body->setMaterial(litMaterial("body", sphereObj({0, 0, 0}, 0.28f, 12, 16), solidBmp(4, 4, 70, 65, 60)));
+        sheep->addChild(body);
+        bodies.emplace_back(body);
+        return sheep;
+    }
+
+    void buildCourse() {
+        addObject(litMaterial("grass", groundObj(60.0f, 0.0f, 24.0f), grass()));
+        addObject(litMaterial("crate", boxObj({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}), planks()), {-2.5f, 0, -3});
+        addObject(litMaterial("bigcrate", boxObj({-0.6f, 0, -0.6f}, {0.6f, 1.2f, 0.6f}), planks()), {2.2f, 0, -6});
+        addObject(litMaterial("post", boxObj({-0.12f, 0, -0.12f}, {0.12f, 3, 0.12f}), planks()), {1.6f, 0, -1.2f});
+        addObject(litMaterial("stone", sphereObj({0, 0, 0}, 0.6f, 16, 24), stone()), {-1.2f, 0.35f, -8});
+        addObject(new SkyboxMaterial());
+        addSheep({0, 0.45f, 0}, 0);
+        addSheep({1.1f, 0.45f, -2.6f}, 2);
+    }
+
+    std::vector<std::unique_ptr<GameObject>> bodies; // children are not owned by their parent
+};
+
+} // namespace
+
+TEST_F(RenderPassesFixture, ShadowMapIsADepthOnlyTargetOf4096Texels) {
+    ASSERT_NE(shadowDepthTexture, nullptr);
+    ASSERT_NE(shadowFrameBuffer, nullptr);
+    ASSERT_NE(depthProgram, nullptr);
+    EXPECT_EQ(lightMVPLocation, glGetUniformLocation(depthProgram->id, "lightMVP"));
+    EXPECT_NE(lightMVPLocation, -1);
+
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture->id);
+    GLint width = 0, height = 0, format = 0, compareMode = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compareMode);
+    EXPECT_EQ(width, 4096);
+    EXPECT_EQ(height, 4096);
+    EXPECT_EQ(format, GL_DEPTH_COMPONENT24);
+    EXPECT_EQ(compareMode, GL_COMPARE_REF_TO_TEXTURE);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFrameBuffer->id);
+    GLint drawBuffer = 0, depthName = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthName);
+    EXPECT_EQ(drawBuffer, GL_NONE);
+    EXPECT_EQ(static_cast<unsigned>(depthName), shadowDepthTexture->id);
+}
+
+TEST_F(RenderPassesFixture, ShadowPassClearsToFarDepthAndOffsetsOnlyItself) {
+    // Leave garbage in the shadow map, then run the pass with nothing to draw.
+    shadowFrameBuffer->bind();
+    glClearDepth(0.25);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+
+    renderShadowPass();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 4096);
+    EXPECT_EQ(viewport[3], 4096);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    GLfloat factor = 0, units = -1;
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(factor, 4.0f);
+    EXPECT_EQ(units, 0.0f);
+
+    std::vector<float> depth(4096u * 4096u);
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture->id);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    EXPECT_EQ(*std::min_element(depth.begin(), depth.end()), 1.0f);
+
+    renderPlayerViews();
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    EXPECT_EQ(factor, 0.0f);
+}
+
+TEST_F(RenderPassesFixture, EachPlayerGetsItsClearedViewAndEveryObject) {
+    useWindow(64, 48, 2);
+    addView(cameraAt({1, 0, 5}, {1, 0, 0}), projection());
+    addView(cameraAt({2, 0, 5}, {2, 0, 0}), projection());
+    std::vector<std::string> log;
+    GameObject* parent = addObject(new RecordingMaterial(log));
+    auto* child = new GameObject();
+    child->setMaterial(new RecordingMaterial(log));
+    parent->addChild(child);
+
+    renderShadowPass();
+    renderPlayerViews();
+    const std::string fb0 = std::to_string(cameraManager.views[0].frameBuffer->id);
+    const std::string fb1 = std::to_string(cameraManager.views[1].frameBuffer->id);
+    // Children before their parent; player 0 with view 0's frame buffer and camera.
+    EXPECT_EQ(log, (std::vector<std::string>{"shadow", "shadow", "draw 0 fb " + fb0 + " v -1",
+                                             "draw 0 fb " + fb0 + " v -1", "draw 1 fb " + fb1 + " v -2",
+                                             "draw 1 fb " + fb1 + " v -2"}));
+
+    // Both views were cleared to (0.2, 0.6, 0.2, 0) first.
+    for (int player = 0; player < 2; ++player) {
+        const Picture picture = viewPicture(player);
+        EXPECT_EQ(picture.width, 64);
+        EXPECT_EQ(picture.height, 24);
+        EXPECT_EQ(picture.at(10, 10, 0), 51);
+        EXPECT_EQ(picture.at(10, 10, 1), 153);
+        EXPECT_EQ(picture.at(10, 10, 2), 51);
+        EXPECT_EQ(picture.at(10, 10, 3), 0);
+    }
+    delete child; // children are not owned by their parent
+}
+
+TEST_F(RenderPassesFixture, PlayersWithoutAViewAreSkippedAndExtraViewsNotDrawn) {
+    std::vector<std::string> log;
+    addObject(new RecordingMaterial(log));
+    useWindow(64, 48, 3);
+    addView(cameraAt({0, 0, 5}, {0, 0, 0}), projection());
+    renderPlayerViews();
+    EXPECT_EQ(log.size(), 1u); // players 1 and 2 have no view
+
+    log.clear();
+    useWindow(64, 48, 1);
+    addView(cameraAt({0, 0, 5}, {0, 0, 0}), projection());
+    renderPlayerViews();
+    EXPECT_EQ(log.size(), 1u); // the second view lies beyond the player count
+}
+
+TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
+    useWindow(64, 48, 2);
+    useGameLight();
+    addView(cameraAt({0, 5, 10}, {0, 0, 0}), projection());
+    addView(cameraAt({5, 5, 10}, {0, 0, 0}), projection());
+    addObject(litMaterial("box", boxObj({-1, 0, -1}, {1, 2, 1}), solidBmp(4, 4, 128, 128, 128)));
+    renderedVertices = 0;
+    renderShadowPass();
+    EXPECT_EQ(renderedVertices, 36);
+    renderPlayerViews();
+    EXPECT_EQ(renderedVertices, 36 * 3);
+}
+
+TEST_F(TestScene, OnePlayerFrame) {
+    useWindow(800, 600, 1);
+    buildCourse();
+    // Behind the first sheep, as its follower camera stands.
+    addView(cameraAt({0, 1.95f, 5}, {0, 0.45f, 0}), projection());
+    renderFrame();
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/scene-one-player.png", picture);
+
+    // The sky fills everything above the horizon; nothing is left of the clear colour.
+    for (int y = 0; y < picture.height; y += 7)
+        for (int x = 0; x < picture.width; x += 7)
+            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
+                << x << ", " << y;
+    // The near sheep's wool is light over its dark body.
+    const glm::ivec2 sheep = pixelOf(0, {0, 0.5f, 0});
+    EXPECT_GT(picture.brightness(sheep.x, sheep.y), 140.0f);
+    // The post's shadow runs away from the camera (the light shines along -z) over the grass.
+    const auto meanBrightness = [&picture](const glm::ivec2& centre) {
+        float sum = 0.0f;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                sum += picture.brightness(centre.x + dx, centre.y + dy);
+        return sum / 25.0f;
+    };
+    const float shadow = meanBrightness(pixelOf(0, {1.6f, 0, -3.0f}));
+    const float grassBeside = meanBrightness(pixelOf(0, {2.4f, 0, -3.0f}));
+    EXPECT_LT(shadow, 0.7f * grassBeside);
+}
+
+TEST_F(TestScene, FourPlayersComposedInTheWindow) {
+    useWindow(800, 600, 4);
+    ASSERT_NO_FATAL_FAILURE(resizeTestWindow(800, 600));
+    buildCourse();
+    addView(cameraAt({0, 1.95f, 5}, {0, 0.45f, 0}), projection());
+    addView(cameraAt({1.1f, 1.95f, 2.4f}, {1.1f, 0.45f, -2.6f}), projection());
+    addView(cameraAt({-4, 2.5f, 1}, {0, 0.5f, -2}), projection());
+    addView(cameraAt({3, 1.2f, -9}, {0.5f, 0.6f, -1.5f}), projection());
+    renderFrame();
+    cameraManager.composeViews();
+    const Picture window = readWindow(800, 600);
+    writePng(screenshotFolder() + "/scene-four-players.png", window);
+    // Each quarter shows its own view: the quarters differ.
+    EXPECT_NE(window.at(200, 150, 0) + 1000 * window.at(200, 150, 1), window.at(600, 150, 0) + 1000 * window.at(600, 150, 1));
+}

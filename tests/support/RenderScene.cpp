@@ -1,0 +1,171 @@
+#include "RenderScene.h"
+
+#include <filesystem>
+
+#include <GL/glew.h>
+#include <glm/vec2.hpp>
+
+#include "Camera.h"
+#include "CameraManager.h"
+#include "Engine.h"
+#include "GameObject.h"
+#include "Material.h"
+#include "RenderPasses.h"
+#include "VertexArray.h"
+
+using namespace Brisvane;
+
+namespace testsupport {
+
+namespace {
+
+// Everything the tests may change in the light and the render settings.
+struct LightAndSettings {
+    glm::vec3 direction = lightDirection, colour = lightColor, ambient = ambientColor, specular = specularColor;
+    glm::mat4 view = lightView, projection = lightProjection;
+    float sampleDistance = shadowSampleDistance;
+    bool culling = cullingEnabled, wireframe = wireframeMode, fur = furBlending, particles = particleBlending;
+    unsigned minimum = minFilter, magnification = magFilter;
+
+    void restore() const {
+        lightDirection = direction;
+        lightColor = colour;
+        ambientColor = ambient;
+        specularColor = specular;
+        lightView = view;
+        lightProjection = projection;
+        shadowSampleDistance = sampleDistance;
+        cullingEnabled = culling;
+        wireframeMode = wireframe;
+        furBlending = fur;
+        particleBlending = particles;
+        minFilter = minimum;
+        magFilter = magnification;
+    }
+};
+
+const LightAndSettings& initialState() {
+    static const LightAndSettings state;
+    return state;
+}
+
+} // namespace
+
+RenderTest::RenderTest() = default;
+RenderTest::~RenderTest() = default;
+
+void RenderTest::SetUp() {
+    GlTest::SetUp();
+    initialState();
+    savedSettings = launchSettings;
+    useWindow(320, 240, 1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    initShadowMap();
+    cameraManager.initViews();
+    // Core-profile draws need a vertex array object; in the game the materials' serve.
+    vertexArray = std::make_unique<VertexArray>();
+}
+
+void RenderTest::TearDown() {
+    if (!previousDirectory.empty())
+        std::filesystem::current_path(previousDirectory);
+    for (GameObject* object : gameObjects)
+        delete object;
+    gameObjects.clear();
+    cameraManager.releaseViews();
+    releaseShadowMap();
+    vertexArray.reset();
+    initialState().restore();
+    launchSettings = savedSettings;
+    renderedVertices = 0;
+    glDepthMask(GL_TRUE);
+    GlTest::TearDown();
+}
+
+void RenderTest::useWindow(int width, int height, int players) {
+    launchSettings.width = width;
+    launchSettings.height = height;
+    launchSettings.playerCount = players;
+}
+
+void RenderTest::useGameLight() {
+    setLightDirection(0.0f, -1.0f, -1.0f);
+    lightColor = glm::vec3(0.8f, 0.6f, 0.6f);
+    ambientColor = glm::vec3(0.1f, 0.1f, 0.1f);
+    specularColor = glm::vec3(0.3f, 0.3f, 0.3f);
+    lightProjection = glm::mat4(1.0f);
+    lightProjection[0][0] = 2.0f / 300.0f;
+    lightProjection[1][1] = 2.0f / 300.0f;
+    lightProjection[2][2] = -2.0f / 300.0f;
+    shadowSampleDistance = 5000.0f;
+}
+
+int RenderTest::addView(const glm::mat4& view, const glm::mat4& projectionMatrix) {
+    cameraManager.addView(nullptr, view, projectionMatrix, static_cast<int>(cameraManager.views.size()));
+    return static_cast<int>(cameraManager.views.size()) - 1;
+}
+
+glm::mat4 RenderTest::cameraAt(const glm::vec3& eye, const glm::vec3& centre) {
+    return lookAt(eye, centre, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::mat4 RenderTest::projection() {
+    return cameraProjection(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+}
+
+void RenderTest::writeSkyFiles(const std::vector<Bytes>& faces) {
+    static const char* const names[6] = {"posx.bmp", "negx.bmp", "posy.bmp", "negy.bmp", "posz.bmp", "negz.bmp"};
+    makeDirectories(folder.file("resources/models"));
+    makeDirectories(folder.file("resources/texures"));
+    std::filesystem::create_directory_symlink(std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/shaders",
+                                              folder.file("resources/shaders"));
+    file("resources/models/skybox.obj", boxObj({-1, -1, -1}, {1, 1, 1}));
+    for (int face = 0; face < 6; ++face)
+        file(std::string("resources/texures/") + names[face], faces[static_cast<size_t>(face)]);
+    previousDirectory = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder.path());
+}
+
+std::string RenderTest::file(const std::string& name, const std::string& contents) const {
+    return writeInto(folder, name, contents);
+}
+
+std::string RenderTest::file(const std::string& name, const Bytes& contents) const {
+    return writeInto(folder, name, contents);
+}
+
+GameObject* RenderTest::addObject(IMaterial* material, const glm::vec3& position) {
+    auto* object = new GameObject();
+    object->setMaterial(material);
+    object->setPosition(position.x, position.y, position.z);
+    addGameObject(object);
+    return object;
+}
+
+IMaterial* RenderTest::litMaterial(const std::string& name, const std::string& obj, const Bytes& bmp) const {
+    return new Material(file(name + ".obj", obj), file(name + ".bmp", bmp),
+                        "resources/shaders/ShadowMapping.vertexshader",
+                        "resources/shaders/ShadowMapping.fragmentshader");
+}
+
+void RenderTest::renderFrame() {
+    renderedVertices = 0;
+    renderShadowPass();
+    renderPlayerViews();
+}
+
+Picture RenderTest::viewPicture(int player) const {
+    return readTexture(*cameraManager.views[static_cast<size_t>(player)].colourTexture);
+}
+
+glm::ivec2 RenderTest::pixelOf(int player, const glm::vec3& world) const {
+    const PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    const glm::vec4 clip = view.projectionMatrix * view.viewMatrix * glm::vec4(world, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2(static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(view.colourTexture->width)),
+                      static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(view.colourTexture->height)));
+}
+
+} // namespace testsupport
