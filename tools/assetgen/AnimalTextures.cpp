@@ -72,9 +72,10 @@ Image paintLegTexture() {
         const float row = v * height;
         const Color leg = darkHair(u, v, 4, 8, 61u);
         if (row < woolBottom) {
-            // The woolly thigh fades into the leg.
-            const Color top = curlyWool(u, v * 0.25f, 4, 2, 63u);
-            return mix(top, leg, smoothstep(woolBottom - 40.0f, static_cast<float>(woolBottom), row));
+            // The woolly thigh, ending in a ragged fringe.
+            const Color top = curlyWool(u, v, 6, 6, 63u);
+            const float fringe = static_cast<float>(woolBottom) - 10.0f * fractal(u, 0.0f, 12, 1, 2, 65u);
+            return mix(top, leg, smoothstep(fringe - 4.0f, fringe, row));
         }
         if (row < hoofTop)
             return leg;

@@ -14,17 +14,6 @@ Color rgb(uint32_t hex) {
 
 Color mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
 
-float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
-
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-namespace {
-uint8_t toByte(float value) { return static_cast<uint8_t>(std::lround(clamp01(value) * 255.0f)); }
-} // namespace
-
 void paintRect(Image& image, const PixelRect& rect, const std::function<Color(float u, float v)>& paint) {
     for (int y = 0; y < rect.h; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(rect.h);

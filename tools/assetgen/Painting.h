@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "AssetWriters.h"
+#include "Procedural.h"
 #include "TextureAtlas.h"
 
 namespace assetgen {
@@ -18,8 +19,6 @@ using Color = glm::vec3; // linear 0..1 per channel
 // A colour from 0xRRGGBB.
 Color rgb(uint32_t hex);
 Color mix(const Color& a, const Color& b, float t);
-float clamp01(float x);
-float smoothstep(float edge0, float edge1, float x);
 
 // Fills `rect` of the image: paint(u, v) gets the pixel's centre as fractions
 // of the rectangle (u to the right, v downwards, both in [0, 1)).

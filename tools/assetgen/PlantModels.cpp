@@ -9,7 +9,7 @@
 
 #include "ModelBuilders.h"
 #include "ModelDimensions.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 #include "TextureAtlas.h"
 
 namespace assetgen {
@@ -19,11 +19,6 @@ namespace {
 constexpr float pi = 3.14159265358979f;
 
 UvRect stuffUv(const PixelRect& r) { return uvOf(r, StuffAtlas::size, StuffAtlas::size); }
-
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = std::fmin(std::fmax((x - edge0) / (edge1 - edge0), 0.0f), 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 
 // Angle for a coordinate running once around (s = 1 is exactly s = 0 again).
 float around(float s) { return s >= 1.0f ? 0.0f : 2.0f * pi * s; }

@@ -10,7 +10,7 @@
 
 #include "ModelBuilders.h"
 #include "ModelDimensions.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 #include "TextureAtlas.h"
 
 namespace assetgen {

@@ -55,26 +55,24 @@ Mesh lumpyBlob(int n, const std::function<float(const glm::vec3& direction)>& ra
 
 Mesh buildSheepBody() {
     Mesh body;
-    // The torso hangs a little below the woolly ball so the legs come out of
-    // the body rather than out of thin air; its top and sides stay inside the
-    // wool.
+    // The torso stays inside the woolly ball, which the fur is drawn as.
     const UvRect wool = sheepUv(SheepAtlas::wool);
-    body.append(ellipsoid({0.0f, -0.2f, 0.0f}, {0.34f, 0.42f, 0.5f}, 4, wool));
-    body.append(ellipsoid({0.0f, -0.05f, -0.5f}, {0.1f, 0.1f, 0.08f}, 2, wool)); // tail
+    body.append(ellipsoid({0.0f, -0.04f, 0.0f}, {0.29f, 0.3f, 0.36f}, 4, wool));
 
-    Mesh neck = tube({{0.0f, -0.08f, 0.34f}, {0.0f, 0.02f, 0.48f}, {0.0f, 0.08f, 0.56f}}, {0.16f, 0.13f, 0.11f}, 8,
+    Mesh neck = tube({{0.0f, 0.0f, 0.22f}, {0.0f, 0.08f, 0.36f}, {0.0f, 0.13f, 0.44f}}, {0.15f, 0.12f, 0.1f}, 8,
                      sheepUv(SheepAtlas::face));
     computeNormals(neck, 70.0f);
     body.append(neck);
 
-    // The head: long towards the muzzle, narrower at the nose, tipped down a little.
-    const glm::vec3 headCentre(0.0f, 0.12f, 0.62f);
+    // The head, out in front of the wool: long towards the muzzle, narrower at
+    // the nose, tipped down a little.
+    const glm::vec3 headCentre(0.0f, 0.16f, 0.52f);
     const glm::mat4 headTilt = glm::rotate(glm::translate(glm::mat4(1.0f), headCentre), 0.35f, glm::vec3(1, 0, 0));
     Mesh head = blob(4,
                      [](const glm::vec3& d) {
                          const float front = std::fmax(d.z, 0.0f);
                          const float narrowing = 1.0f - 0.35f * front * front;
-                         return glm::vec3(d.x * 0.13f * narrowing, d.y * 0.14f * narrowing,
+                         return glm::vec3(d.x * 0.12f * narrowing, d.y * 0.13f * narrowing,
                                           d.z * (d.z > 0.0f ? 0.21f : 0.12f));
                      },
                      sheepUv(SheepAtlas::face));
@@ -83,17 +81,17 @@ Mesh buildSheepBody() {
     body.append(head);
 
     // Nose pad at the tip of the muzzle, eyes on either side of the head.
-    Mesh nose = ellipsoid({0.0f, -0.01f, 0.2f}, {0.055f, 0.045f, 0.025f}, 2, sheepUv(SheepAtlas::nose));
+    Mesh nose = ellipsoid({0.0f, -0.01f, 0.2f}, {0.05f, 0.042f, 0.025f}, 2, sheepUv(SheepAtlas::nose));
     nose.transform(headTilt);
     body.append(nose);
     for (float side : {-1.0f, 1.0f}) {
-        Mesh eye = ellipsoid({side * 0.095f, 0.055f, 0.06f}, {0.032f, 0.035f, 0.032f}, 2, sheepUv(SheepAtlas::eye));
+        Mesh eye = ellipsoid({side * 0.09f, 0.05f, 0.06f}, {0.03f, 0.033f, 0.03f}, 2, sheepUv(SheepAtlas::eye));
         eye.transform(headTilt);
         body.append(eye);
 
         // Ears stick out sideways and droop a little, pink inside.
-        Mesh ear = leaf(0.19f, 0.055f, 0.014f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.09f, 0.1f, -0.06f));
+        Mesh ear = leaf(0.18f, 0.052f, 0.013f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.085f, 0.09f, -0.06f));
         m = glm::rotate(m, side * 1.45f, glm::vec3(0, 1, 0));   // point sideways
         m = glm::rotate(m, 0.35f, glm::vec3(1, 0, 0));          // droop
         m = glm::rotate(m, -side * 0.5f, glm::vec3(0, 0, 1));   // open towards the front
@@ -105,19 +103,21 @@ Mesh buildSheepBody() {
 
 Mesh buildSheepLeg() {
     using ModelDimensions::legLength;
-    // Profile from the hoof sole up to above the hip (the top is hidden in the wool).
+    // The leg spans from its top, hidden in the wool above the hip, to the
+    // sole; the texture's rows spread evenly over that height.
+    const float top = 0.12f;
+    auto heightOfRow = [&](int row) { return top - (top + legLength) * static_cast<float>(row) / LegAtlas::height; };
+    const float woolEnd = heightOfRow(LegAtlas::woolBottom), hoofTop = heightOfRow(LegAtlas::hoofTop);
+    // Profile from the sole up: hoof, slender lower leg, knee, a woolly thigh.
     const std::vector<glm::vec2> profile = {
-        {0.0f, -legLength},           {0.085f, -legLength},  {0.08f, -legLength + 0.13f},
-        {0.058f, -legLength + 0.18f}, {0.05f, -0.95f},       {0.07f, -0.68f},
-        {0.085f, -0.3f},              {0.075f, 0.04f},       {0.0f, 0.12f}};
-    const float rows = static_cast<float>(LegAtlas::height);
-    Mesh leg = lathe(profile, 7, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
-    // Texture rows follow the height, so the hoof colour stays on the hoof: the
-    // atlas's rows map linearly onto the leg from the sole to the top.
-    for (MeshVertex& v : leg.vertices) {
-        const float fromTop = (0.12f - v.position.y) / (0.12f + legLength);
-        v.uv.y = 1.0f - fromTop * (rows - 1.0f) / rows;
-    }
+        {0.0f, -legLength},         {0.085f, -legLength},      {0.08f, hoofTop},
+        {0.056f, hoofTop + 0.05f},  {0.05f, -1.0f},            {0.062f, woolEnd - 0.05f},
+        {0.085f, woolEnd},          {0.105f, woolEnd + 0.18f}, {0.1f, -0.2f},
+        {0.085f, 0.04f},            {0.0f, top}};
+    Mesh leg = lathe(profile, 8, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
+    // Texture rows follow the height, so the hoof colour stays on the hoof.
+    for (MeshVertex& v : leg.vertices)
+        v.uv.y = (v.position.y + legLength) / (top + legLength);
     leg.orientOutwards();
     computeNormals(leg, 50.0f);
     return leg;

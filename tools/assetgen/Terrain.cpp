@@ -11,7 +11,7 @@
 
 #include "CourseLayout.h"
 #include "ModelDimensions.h"
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 namespace assetgen {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SmoothNoise.h"
+#include "Procedural.h"
 
 namespace assetgen {
 

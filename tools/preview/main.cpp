@@ -16,11 +16,14 @@
 
 #include "AssetWriters.h"
 #include "Camera.h"
+#include "CameraManager.h"
 #include "CourseLayout.h"
-#include "Engine.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
+#include "LaunchSettings.h"
 #include "Material.h"
+#include "Material3D.h"
+#include "Texture3D.h"
 #include "MeshBuilder.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
@@ -38,6 +41,7 @@ struct Item {
     std::string texture;
     glm::mat4 matrix{1.0f};
     glm::vec2 tiling{1.0f, 1.0f};
+    int fleece = -1; // a sheep's woolly volume of this player's colour instead of a textured mesh
 };
 
 struct Shot {
@@ -92,8 +96,25 @@ std::vector<Shot> allShots(const std::string& floorPath) {
         const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
         for (const glm::vec3& hip : hips)
             shot.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(sheepAt, hip)});
+        shot.items.push_back({models + "sheep_body.obj", "", sheepAt, {1, 1}, 0});
         shot.fieldOfView = name == "sheep_side" ? 30.0f : 45.0f;
         shots.push_back(shot);
+    }
+    {
+        // All four players' colours side by side, as the player behind sees them.
+        Shot herd{"sheep_herd", {floor}, {0, 1.8f, -4.0f}, {0, 0.5f, 0}, 4.0f};
+        for (int player = 0; player < 4; ++player) {
+            const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
+            herd.items.push_back({models + "sheep_body.obj", textures + "Fur0011_1_M.bmp", at});
+            const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
+            for (const glm::vec3& hip : hips)
+                herd.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(at, hip)});
+        }
+        for (int player = 0; player < 4; ++player) {
+            const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
+            herd.items.push_back({models + "sheep_body.obj", "", at, {1, 1}, player});
+        }
+        shots.push_back(herd);
     }
     shots.push_back(single("duck_as_sheep", "duck.obj", "duck.bmp", sheepAt, {2.2f, 1.6f, 2.6f}, {0, 0.6f, 0}, 4.0f));
     {
@@ -210,14 +231,30 @@ std::vector<Shot> courseViews(const Shot& course) {
 }
 
 void render(const Shot& shot, const std::string& folder) {
+    // One player view of the shot's size, as the game's per-player pass uses.
+    launchSettings.width = shot.width;
+    launchSettings.height = shot.height;
+    launchSettings.playerCount = 1;
+    const glm::mat4 view = lookAt(shot.eye, shot.target, {0, 1, 0});
+    const glm::mat4 projection = glm::perspective(glm::radians(shot.fieldOfView),
+                                                  static_cast<float>(shot.width) / shot.height, 0.1f, 800.0f);
+    PlayerView& playerView = cameraManager.addView(nullptr, view, projection, 0);
+
     // The objects, with materials as the game makes them.
     std::vector<GameObject*> objects;
     for (const Item& item : shot.items) {
         auto* object = new GameObject();
-        auto* material = new Material(item.model, item.texture, "resources/shaders/ShadowMapping.vertexshader",
-                                      "resources/shaders/ShadowMapping.fragmentshader");
-        material->textureTiling = item.tiling;
-        object->setMaterial(material);
+        if (item.fleece >= 0) {
+            auto* fleece = new Material3D(item.model, "resources/shaders/VolumeRendering.vertexshader",
+                                          "resources/shaders/VolumeRendering.fragmentshader", "");
+            fleece->setVolumeTexture(std::make_shared<Texture3D>(item.fleece));
+            object->setMaterial(fleece);
+        } else {
+            auto* material = new Material(item.model, item.texture, "resources/shaders/ShadowMapping.vertexshader",
+                                          "resources/shaders/ShadowMapping.fragmentshader");
+            material->textureTiling = item.tiling;
+            object->setMaterial(material);
+        }
         object->setModelMatrix(item.matrix);
         objects.push_back(object);
     }
@@ -230,7 +267,6 @@ void render(const Shot& shot, const std::string& folder) {
     lightProjection = glm::ortho(-e, e, -e, e, -e * 1.5f, e * 1.5f);
     shadowSampleDistance = 5000.0f;
 
-    std::printf("before shadow: %x\n", glGetError());
     shadowFrameBuffer->clear(false, true, 0, 0, 0, 0);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(4.0f, 0.0f);
@@ -238,22 +274,12 @@ void render(const Shot& shot, const std::string& folder) {
         object->drawShadow();
     glPolygonOffset(0.0f, 0.0f);
 
-    std::printf("after shadow: %x\n", glGetError());
-    RenderTexture colour(shot.width, shot.height, RenderTexture::colourKind);
-    RenderTexture depth(shot.width, shot.height, RenderTexture::depthKind);
-    FrameBuffer target(&colour, &depth);
-    target.clear(true, true, 0.55f, 0.7f, 0.9f, 1.0f);
-    const glm::mat4 view = lookAt(shot.eye, shot.target, {0, 1, 0});
-    const glm::mat4 projection = glm::perspective(glm::radians(shot.fieldOfView),
-                                                  static_cast<float>(shot.width) / shot.height, 0.1f, 800.0f);
-    std::printf("after target: %x\n", glGetError());
-    renderedVertices = 0;
+    playerView.frameBuffer->clear(true, true, 0.55f, 0.7f, 0.9f, 1.0f);
     for (GameObject* object : objects)
-        object->getMaterial()->draw(0, object->getModelMatrix(), view, projection);
-    std::printf("drew %d vertices, GL error %x\n", renderedVertices, glGetError());
+        object->draw(0);
 
     std::vector<unsigned char> pixels(static_cast<size_t>(shot.width) * shot.height * 4);
-    target.bind();
+    playerView.frameBuffer->bind();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     assetgen::Image image(shot.width, shot.height);
@@ -265,6 +291,7 @@ void render(const Shot& shot, const std::string& folder) {
     assetgen::writeBmp(folder + "/" + shot.name + ".bmp", image);
     for (GameObject* object : objects)
         delete object;
+    cameraManager.removeView(0);
     std::printf("%s\n", shot.name.c_str());
 }
 
@@ -293,7 +320,10 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     initShadowMap();
+    cameraManager.initViews();
 
     const std::string floorPath = folder + "/floor.obj";
     writePreviewFloor(floorPath);
@@ -307,6 +337,7 @@ int main(int argc, char** argv) {
         if (wanted)
             render(shot, folder);
     }
+    cameraManager.releaseViews();
     releaseShadowMap();
     clearResourceCaches();
     glfwTerminate();
