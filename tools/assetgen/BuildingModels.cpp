@@ -68,12 +68,13 @@ Mesh buildFlag() {
         gate.append(post);
         gate.append(ellipsoid(foot + glm::vec3(0.0f, postTop + 0.12f, 0.0f), glm::vec3(0.2f), 2,
                               flagUv(FlagAtlas::footing)));
-        // A pennant on each post, fluttering towards +x.
+        // A pennant on each post, fluttering inwards so the gate's footprint
+        // stays square.
         Mesh pennant;
         const UvRect p = flagUv(FlagAtlas::pennant);
         const glm::vec3 top = foot + glm::vec3(0.0f, postTop - 0.1f, 0.0f);
         pennant.addTriangle(corner(top, p.map(0, 1)), corner(top + glm::vec3(0.0f, -0.7f, 0.0f), p.map(0, 0)),
-                            corner(top + glm::vec3(1.1f, -0.3f, 0.12f), p.map(1, 0.5f)));
+                            corner(top + glm::vec3(-side * 1.1f, -0.3f, 0.12f), p.map(1, 0.5f)));
         pennant.faceTowards({0, 0, 1});
         computeNormals(pennant, 10.0f);
         pennant.makeDoubleSided();

@@ -166,9 +166,9 @@ CourseRoute::Place CourseRoute::placeOf(float x, float z) const {
     place.distance = sa.distance + (sb.distance - sa.distance) * t;
     place.offset = glm::dot(p - centre, inward);
     place.floor = sa.floor + (sb.floor - sa.floor) * t;
-    const float inner = sa.innerWidth + (sb.innerWidth - sa.innerWidth) * t;
-    const float outer = sa.outerWidth + (sb.outerWidth - sa.outerWidth) * t;
-    place.halfWidth = place.offset >= 0.0f ? inner : outer;
+    place.innerWidth = sa.innerWidth + (sb.innerWidth - sa.innerWidth) * t;
+    place.outerWidth = sa.outerWidth + (sb.outerWidth - sa.outerWidth) * t;
+    place.halfWidth = place.offset >= 0.0f ? place.innerWidth : place.outerWidth;
     place.innerWall = sa.innerWall + (sb.innerWall - sa.innerWall) * t;
     return place;
 }

@@ -33,6 +33,8 @@ public:
         float offset;    // signed distance from the centre line, positive inwards
         float floor;     // floor height there
         float halfWidth; // floor half width on the point's side
+        float innerWidth; // floor half width towards the inside
+        float outerWidth; // and towards the outside
         float innerWall; // distance of the inner wall
     };
 

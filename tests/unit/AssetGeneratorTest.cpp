@@ -1,0 +1,297 @@
+// The generated models and their textures: the same bytes on every run, in the
+// formats the game's readers take, built to the sizes the game relies on (where
+// each model's origin is, how far it reaches), and cheap enough to draw. The
+// checks read the files the build generated into build/resources, as the game
+// does.
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "CourseLayout.h"
+#include "Generators.h"
+#include "ModelDimensions.h"
+#include "ObjReader.h"
+#include "TestSupport.h"
+
+namespace Layout = Brisvane::CourseLayout;
+namespace Dim = assetgen::ModelDimensions;
+
+namespace {
+
+const std::vector<std::string> modelNames = {
+    "sheep_body", "sheep_leg", "ground",  "barn",    "barrel",    "flag",        "scarecrow_body",
+    "scarecrow_arms", "stone_1", "stone_2", "stone_3", "strawBale", "tree",       "tree_stump",
+    "tree_trunk", "duck"};
+const std::vector<std::string> textureNames = {"Fur0011_1_M", "leg_texture",   "ground_texture", "barn_textur",
+                                               "stuff_texture", "flag_texture", "scarecrow",     "woodTexture",
+                                               "stone_texture", "mix_texture",  "duck"};
+
+std::string built(const std::string& name) { return std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/" + name; }
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A model as the game reads it.
+struct Model {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec3> normals;
+    glm::vec3 min{1e9f}, max{-1e9f};
+};
+
+const Model& model(const std::string& name) {
+    static std::map<std::string, Model> cache;
+    auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    Model m;
+    EXPECT_TRUE(Brisvane::readObjMesh(built("models/" + name + ".obj"), m.positions, m.uvs, m.normals)) << name;
+    for (const glm::vec3& p : m.positions) {
+        m.min = glm::min(m.min, p);
+        m.max = glm::max(m.max, p);
+    }
+    return cache.emplace(name, m).first->second;
+}
+
+size_t vertices(const std::string& name) { return model(name).positions.size(); }
+
+uint32_t le32(const std::string& b, size_t at) {
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// ---------------------------------------------------------------------------
+// Determinism and formats
+
+// A fresh run of the generators writes exactly what the build's run wrote.
+TEST(ModelAndTextureGenerators, AnotherRunWritesIdenticalBytes) {
+    testsupport::TempDir folder;
+    testsupport::makeDirectories(folder.file("models"));
+    testsupport::makeDirectories(folder.file("texures"));
+    assetgen::generateModels(folder.path());
+    assetgen::generateGround(folder.path());
+    assetgen::generateTextures(folder.path());
+    for (const std::string& name : modelNames) {
+        const std::string file = "models/" + name + ".obj";
+        const std::string fresh = readAll(folder.file(file));
+        EXPECT_FALSE(fresh.empty()) << file;
+        EXPECT_TRUE(fresh == readAll(built(file))) << file << " differs between runs";
+    }
+    for (const std::string& name : textureNames) {
+        const std::string file = "texures/" + name + ".bmp";
+        const std::string fresh = readAll(folder.file(file));
+        EXPECT_FALSE(fresh.empty()) << file;
+        EXPECT_TRUE(fresh == readAll(built(file))) << file << " differs between runs";
+    }
+}
+
+TEST(GeneratedTextures, AreUncompressed24BitBmpsWithPowerOfTwoSides) {
+    for (const std::string& name : textureNames) {
+        const std::string bytes = readAll(built("texures/" + name + ".bmp"));
+        ASSERT_GE(bytes.size(), 54u) << name;
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+        const uint32_t width = le32(bytes, 18), height = le32(bytes, 22);
+        EXPECT_TRUE(isPowerOfTwo(width)) << name << " width " << width;
+        EXPECT_TRUE(isPowerOfTwo(height)) << name << " height " << height;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 24) << name;
+        EXPECT_EQ(le32(bytes, 30), 0u) << name;
+        EXPECT_EQ(bytes.size(), 54u + static_cast<size_t>(width) * height * 3) << name;
+    }
+}
+
+// Only "v", "vt", "vn", comments and triangles whose corners all name a
+// position, texture coordinate and normal listed in the file.
+TEST(GeneratedModels, UseOnlyTheObjSubsetTheReaderTakes) {
+    for (const std::string& name : modelNames) {
+        std::istringstream in(readAll(built("models/" + name + ".obj")));
+        std::string line;
+        int counts[3] = {0, 0, 0};
+        int faces = 0;
+        bool wellFormed = true;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string keyword;
+            words >> keyword;
+            if (keyword == "v")
+                ++counts[0];
+            else if (keyword == "vt")
+                ++counts[1];
+            else if (keyword == "vn")
+                ++counts[2];
+            else if (keyword == "f") {
+                ++faces;
+                std::string corner;
+                int corners = 0;
+                while (words >> corner) {
+                    ++corners;
+                    int index[3];
+                    char slash1 = 0, slash2 = 0;
+                    std::istringstream c(corner);
+                    c >> index[0] >> slash1 >> index[1] >> slash2 >> index[2];
+                    wellFormed = wellFormed && c && slash1 == '/' && slash2 == '/';
+                    for (int k = 0; k < 3; ++k)
+                        wellFormed = wellFormed && index[k] >= 1 && index[k] <= counts[k];
+                }
+                wellFormed = wellFormed && corners == 3;
+            } else {
+                wellFormed = wellFormed && (keyword.empty() || keyword[0] == '#');
+            }
+        }
+        EXPECT_TRUE(wellFormed) << name;
+        EXPECT_GT(faces, 0) << name;
+        EXPECT_EQ(vertices(name), static_cast<size_t>(faces) * 3) << name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cost
+
+TEST(GeneratedModels, GroundStaysWithinSixtyThousandVertices) { EXPECT_LE(vertices("ground"), 60000u); }
+
+// Everything a frame draws for the course: the ground, both gates, every
+// object of the layout, the sky box, the duck and four sheep with their legs.
+TEST(GeneratedModels, WholeCourseStaysWithinOneHundredFiftyThousandVertices) {
+    size_t total = vertices("ground") + 2 * vertices("flag") + vertices("barn") + vertices("duck") + vertices("skybox");
+    const char* treeModels[] = {"", "tree", "tree_stump", "tree_trunk"};
+    for (const auto& tree : Layout::trees)
+        total += vertices(treeModels[tree.kind]);
+    const char* stoneModels[] = {"", "stone_1", "stone_2", "stone_3"};
+    for (const auto& stone : Layout::stones)
+        total += vertices(stoneModels[stone.kind]);
+    total += std::size(Layout::scarecrows) * (vertices("scarecrow_body") + vertices("scarecrow_arms"));
+    total += std::size(Layout::strawBales) * vertices("strawBale");
+    total += std::size(Layout::barrels) * vertices("barrel");
+    total += Layout::maxPlayers * (vertices("sheep_body") + 4 * vertices("sheep_leg"));
+    EXPECT_LE(total, 150000u);
+}
+
+// ---------------------------------------------------------------------------
+// Sizes and origins
+
+TEST(GeneratedModels, SheepLegsHangFromTheHipDownToTheGround) {
+    const Model& leg = model("sheep_leg");
+    EXPECT_NEAR(leg.min.y, -Dim::legLength, 1e-3f); // a sheep rests 0.7 up: 1.4 at scale 0.5
+    EXPECT_LE(leg.max.y, 0.2f);
+    EXPECT_LE(std::max(-leg.min.x, leg.max.x), 0.2f);
+}
+
+TEST(GeneratedModels, SheepBodyFitsInsideTheWoolsCube) {
+    const Model& body = model("sheep_body");
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(body.min[axis], -1.0f) << "axis " << axis;
+        EXPECT_LE(body.max[axis], 1.0f) << "axis " << axis;
+    }
+    // The head and its nose lead towards +z, where the sheep looks.
+    EXPECT_GT(body.max.z, 0.6f);
+    EXPECT_GT(body.max.z, -body.min.z);
+}
+
+TEST(GeneratedModels, DuckStandsWhereASheepsHoovesWouldAndFitsItsSphere) {
+    const Model& duck = model("duck");
+    EXPECT_NEAR(duck.min.y, -Dim::legLength, 0.05f);
+    const float sheepRadius = 1.4f; // (0.5 + 0.2) / 0.5 in model units
+    for (const glm::vec3& p : duck.positions)
+        EXPECT_LE(glm::length(glm::vec2(p.x, p.z)), sheepRadius) << "duck reaches past the sheep's sphere";
+    EXPECT_GT(duck.max.z, -duck.min.z) << "the beak leads towards +z";
+}
+
+TEST(GeneratedModels, BarrelsAndStonesReachDownToTheirSpheresBottom) {
+    for (const char* name : {"barrel", "stone_1", "stone_2", "stone_3"}) {
+        const Model& m = model(name);
+        EXPECT_LE(m.min.y, -Dim::sphereRadius) << name << " would float above the ground";
+        EXPECT_GE(m.min.y, -Dim::sphereRadius - 0.2f) << name;
+        EXPECT_LE(m.max.y, Dim::sphereRadius) << name;
+    }
+}
+
+TEST(GeneratedModels, StrawBaleIsTheBoxItCollidesAs) {
+    const Model& bale = model("strawBale");
+    EXPECT_NEAR(bale.min.x, -Dim::baleHalfLength, 1e-3f);
+    EXPECT_NEAR(bale.max.x, Dim::baleHalfLength, 1e-3f);
+    EXPECT_NEAR(bale.min.y, -Dim::baleHalfHeight, 1e-3f);
+    EXPECT_NEAR(bale.max.y, Dim::baleHalfHeight, 1e-3f);
+    EXPECT_NEAR(bale.min.z, -Dim::baleHalfDepth, 1e-3f);
+    EXPECT_NEAR(bale.max.z, Dim::baleHalfDepth, 1e-3f);
+}
+
+TEST(GeneratedModels, TreesAndScarecrowsStandOnTheirOrigin) {
+    for (const char* name : {"tree", "tree_stump", "tree_trunk", "scarecrow_body", "barn"}) {
+        const Model& m = model(name);
+        EXPECT_LE(m.min.y, 0.0f) << name << " would float";
+        EXPECT_GE(m.min.y, -0.45f) << name << " is sunk too deep";
+    }
+    const Model& tree = model("tree");
+    EXPECT_GT(tree.max.y, 5.0f);
+    const Model& trunk = model("tree_trunk");
+    EXPECT_NEAR(trunk.min.x, -Dim::trunkHalfLength, 0.05f);
+    EXPECT_LE(trunk.max.y, 2.0f * Dim::trunkRadius + 1.0f);
+}
+
+TEST(GeneratedModels, FlagHasASquareFootprint) {
+    const Model& flag = model("flag");
+    const float width = flag.max.x - flag.min.x, depth = flag.max.z - flag.min.z;
+    EXPECT_NEAR(width, depth, 1e-3f);
+    EXPECT_NEAR(width, 2.0f * Dim::gateHalfSize, 1e-3f);
+    EXPECT_NEAR(flag.min.y, -0.1f, 0.15f);
+}
+
+// Sheep starting side by side pass between the start gate's posts, both as
+// drawn (model x scaled by 1.5) and as they collide (unscaled).
+TEST(GeneratedModels, StartGateLetsEverySheepThrough) {
+    const float sheepRadius = 0.7f, postRadius = 0.2f;
+    const float collisionGap = Dim::gateHalfSize - 0.25f - postRadius;
+    for (int player = 0; player < Layout::maxPlayers; ++player) {
+        const float offset = std::fabs(Layout::sheepStartPosition(player).z - Layout::startFlag.position.z);
+        EXPECT_LT(offset + sheepRadius, collisionGap) << "player " << player;
+    }
+}
+
+// Every corner's normal leans to the side its triangle is drawn from (the
+// counter-clockwise side), so no face is lit from behind or culled wrongly.
+TEST(GeneratedModels, NormalsPointToTheDrawnSide) {
+    for (const std::string& name : modelNames) {
+        const Model& m = model(name);
+        int wrong = 0;
+        for (size_t i = 0; i + 2 < m.positions.size(); i += 3) {
+            const glm::vec3 face = glm::cross(m.positions[i + 1] - m.positions[i], m.positions[i + 2] - m.positions[i]);
+            for (size_t k = i; k < i + 3; ++k)
+                if (glm::dot(face, m.normals[k]) <= 0.0f)
+                    ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+}
+
+// Models on a shared texture keep to it: no coordinate wraps into a
+// neighbouring part of the atlas. (Stones, the scarecrow's arms and the
+// ground's u repeat their textures on purpose.)
+TEST(GeneratedModels, AtlasCoordinatesStayInsideTheTexture) {
+    for (const std::string& name : modelNames) {
+        if (name == "stone_1" || name == "stone_2" || name == "stone_3" || name == "scarecrow_arms")
+            continue;
+        const float uMax = name == "flag" ? 0.5f : 1.0f; // the gate's material repeats u twice
+        for (const glm::vec2& uv : model(name).uvs) {
+            if (name != "ground") {
+                EXPECT_GE(uv.x, 0.0f) << name;
+                EXPECT_LE(uv.x, uMax + 1e-4f) << name;
+            }
+            // The reader negates the file's second value back to t.
+            EXPECT_GE(uv.y, 0.0f) << name;
+            EXPECT_LE(uv.y, 1.0f) << name;
+        }
+    }
+}
+
+} // namespace
