@@ -13,15 +13,38 @@ namespace {
 
 float fraction(float x) { return x - std::floor(x); }
 
-// Straw stalks lying along u: thin shiny strands, a few darker ones, and
-// shadow where they part.
+// Pressed straw: layers of short stalks, most lying along u, each a bright
+// tube with a darker edge, over the shadow of the stalks below.
 Color strawStalks(float u, float v, int cellsU, int cellsV, uint32_t seed) {
-    const float strands = fractal(u, v, cellsU, cellsV * 48, 2, seed);
-    const float coarse = fractal(u, v, cellsU * 2, cellsV * 12, 3, seed + 1);
-    const float tint = fractal(u, v, cellsU, cellsV, 3, seed + 2);
-    Color c = mix(rgb(0xc9a048), rgb(0xf2d888), tint);
-    c *= 0.7f + 0.5f * strands;
-    c *= 1.0f - 0.45f * (1.0f - smoothstep(0.25f, 0.4f, coarse)); // gaps between bundles
+    Color c = mix(rgb(0x7a5e28), rgb(0x9c7a34), fractal(u, v, cellsU, cellsV, 3, seed));
+    for (int layer = 0; layer < 4; ++layer) {
+        const uint32_t layerSeed = seed + 17u * static_cast<uint32_t>(layer);
+        const int cu = cellsU * 2, cv = cellsV * 5;
+        const float x = u * cu, y = v * cv;
+        const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int cx = ((ix + dx) % cu + cu) % cu, cy = ((iy + dy) % cv + cv) % cv;
+                const float px = static_cast<float>(ix + dx) + hashUnit(cx, cy, layerSeed);
+                const float py = static_cast<float>(iy + dy) + hashUnit(cx, cy, layerSeed + 1u);
+                // Mostly along u, some askew; lengths in cells, measured with v
+                // stretched so a stalk looks as thin as it is in the world.
+                const float angle = (hashUnit(cx, cy, layerSeed + 2u) - 0.5f) * 0.9f;
+                const float length = 0.9f + 0.8f * hashUnit(cx, cy, layerSeed + 3u);
+                const float ox = x - px, oy = (y - py) * 0.5f;
+                const float along = ox * std::cos(angle) + oy * std::sin(angle);
+                const float across = -ox * std::sin(angle) + oy * std::cos(angle);
+                if (std::fabs(along) > length)
+                    continue;
+                const float width = 0.16f * (1.0f - 0.5f * std::fabs(along) / length);
+                if (std::fabs(across) < width) {
+                    const float tone = hashUnit(cx, cy, layerSeed + 4u);
+                    const float round = 1.0f - std::fabs(across) / width; // lit along its middle
+                    const Color stalk = mix(rgb(0xd6ad52), rgb(0xfbe6a0), tone);
+                    c = stalk * (0.6f + 0.45f * round);
+                }
+            }
+    }
     return c;
 }
 

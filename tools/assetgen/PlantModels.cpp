@@ -61,6 +61,14 @@ Mesh leafClump(const glm::vec3& centre, float radius, uint32_t seed) {
     return clump;
 }
 
+// The part of the bark rectangle for a stem `height` units tall, so the bark
+// keeps the proportions it has on a whole tree's trunk (5 units for the rectangle).
+UvRect barkFor(float height) {
+    UvRect uv = stuffUv(StuffAtlas::bark);
+    uv.t1 = uv.t0 + (uv.t1 - uv.t0) * std::min(height / 5.0f, 1.0f);
+    return uv;
+}
+
 // A woody branch from `from` to `to`, slightly bent upwards.
 Mesh branch(const glm::vec3& from, const glm::vec3& to, float startRadius, float endRadius) {
     const glm::vec3 middle = (from + to) * 0.5f + glm::vec3(0.0f, 0.25f, 0.0f);
@@ -136,7 +144,7 @@ Mesh buildTreeStump() {
                                 const float r = stemRadius(stumpStem, h, a);
                                 return glm::vec3(r * std::cos(a), h, -r * std::sin(a));
                             },
-                            stuffUv(StuffAtlas::bark));
+                            barkFor(1.2f));
     computeNormals(side, 70.0f);
     stump.append(side);
 

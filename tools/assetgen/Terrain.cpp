@@ -293,9 +293,11 @@ void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
             const size_t k = static_cast<size_t>(r) * grid.columns + c;
             if (steps[k] <= 0)
                 continue;
-            const float fade = std::min(1.0f, static_cast<float>(steps[k] - 1) / 3.0f);
-            const float bumps = fractalNoise(grid.x(c) * 0.05f, grid.z(r) * 0.05f, 0.5f, 3, 0.5f, 907u) - 0.5f;
-            grid.heights[k] += fade * 3.0f * bumps;
+            // Slopes right beside the pins get small lumps, open ground larger swells.
+            const float fade = std::min(1.0f, static_cast<float>(steps[k]) / 4.0f);
+            const float swells = fractalNoise(grid.x(c) * 0.05f, grid.z(r) * 0.05f, 0.5f, 3, 0.5f, 907u) - 0.5f;
+            const float lumps = fractalNoise(grid.x(c) * 0.25f, grid.z(r) * 0.25f, 2.5f, 2, 0.5f, 911u) - 0.5f;
+            grid.heights[k] += fade * 3.0f * swells + 1.2f * lumps;
         }
 }
 

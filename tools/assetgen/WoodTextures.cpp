@@ -16,16 +16,16 @@ constexpr float pi = 3.14159265358979f;
 
 float fraction(float x) { return x - std::floor(x); }
 
-// Furrowed bark: long plates split by dark fissures running along `along`
-// (v), seamless across u with `cellsU` fissures around.
+// Furrowed bark: long plates split by dark fissures running along v,
+// seamless across u with `cellsU` fissures around.
 Color furrowedBark(float u, float v, int cellsU, int cellsV, uint32_t seed) {
     const float n = fractal(u, v, cellsU, cellsV, 4, seed);
     const float ridge = 1.0f - std::fabs(2.0f * n - 1.0f);
-    const float plates = smoothstep(0.45f, 0.9f, ridge);
-    const float fine = fractal(u, v, cellsU * 4, cellsV * 6, 2, seed + 1);
-    const float lichen = smoothstep(0.62f, 0.75f, fractal(u, v, 3, std::max(1, cellsV / 2), 3, seed + 2));
-    Color c = mix(rgb(0x2e231b), rgb(0x7b6552), plates) * (0.8f + 0.4f * fine);
-    return mix(c, rgb(0x8d9270) * (0.8f + 0.4f * fine), lichen * 0.6f);
+    const float plates = smoothstep(0.5f, 0.8f, ridge);
+    const float grain = fractal(u, v, cellsU * 4, cellsV * 2, 3, seed + 1);
+    const float lichen = smoothstep(0.64f, 0.76f, fractal(u, v, 3, std::max(1, cellsV / 2), 3, seed + 2));
+    Color c = mix(rgb(0x2a2019), rgb(0x8a745e), plates) * (0.7f + 0.55f * grain);
+    return mix(c, rgb(0x9aa07a) * (0.8f + 0.4f * grain), lichen * 0.55f);
 }
 
 // Leaves: one leaf per cell, turned its own way, with shadow between them.
@@ -106,7 +106,7 @@ void paintLid(Image& image) {
 Image paintStuffTexture() {
     using namespace StuffAtlas;
     Image image(size, size);
-    paintRect(image, StuffAtlas::bark, [](float u, float v) { return furrowedBark(u, v, 8, 4, 101u); });
+    paintRect(image, StuffAtlas::bark, [](float u, float v) { return furrowedBark(u, v, 10, 8, 101u); });
     paintRect(image, StuffAtlas::leaves,
               [](float u, float v) { return leafCanopy(u, v, 22, 103u, rgb(0x2c4d17), rgb(0x8cc449)); });
     paintRect(image, darkLeaves,
@@ -116,7 +116,7 @@ Image paintStuffTexture() {
     paintLid(image);
     paintRect(image, mossyBark, [](float u, float v) {
         // Along the fallen log u runs its length, v round it.
-        const Color b = furrowedBark(v, u, 6, 8, 109u);
+        const Color b = furrowedBark(v, u, 8, 14, 109u);
         const float moss = smoothstep(0.5f, 0.68f, fractal(u, v, 5, 3, 4, 119u));
         const Color green = mix(rgb(0x3c5a1e), rgb(0x7c9a3a), fractal(u, v, 40, 20, 2, 121u));
         return mix(b, green, moss);
