@@ -24,22 +24,6 @@ UvRect flagUv(const PixelRect& r) {
     return uv;
 }
 
-MeshVertex corner(const glm::vec3& p, const glm::vec2& uv) {
-    MeshVertex v;
-    v.position = p;
-    v.uv = uv;
-    return v;
-}
-
-// The flat quad origin, +du, +du+dv, +dv, facing along du x dv.
-Mesh panel(const glm::vec3& origin, const glm::vec3& du, const glm::vec3& dv, const UvRect& uv) {
-    Mesh mesh;
-    mesh.addQuad(corner(origin, uv.map(0, 0)), corner(origin + du, uv.map(1, 0)),
-                 corner(origin + du + dv, uv.map(1, 1)), corner(origin + dv, uv.map(0, 1)));
-    computeNormals(mesh, 10.0f);
-    return mesh;
-}
-
 } // namespace
 
 Mesh buildFlag() {
@@ -73,8 +57,8 @@ Mesh buildFlag() {
         Mesh pennant;
         const UvRect p = flagUv(FlagAtlas::pennant);
         const glm::vec3 top = foot + glm::vec3(0.0f, postTop - 0.1f, 0.0f);
-        pennant.addTriangle(corner(top, p.map(0, 1)), corner(top + glm::vec3(0.0f, -0.7f, 0.0f), p.map(0, 0)),
-                            corner(top + glm::vec3(-side * 1.1f, -0.3f, 0.12f), p.map(1, 0.5f)));
+        pennant.addTriangle(vertexAt(top, p.map(0, 1)), vertexAt(top + glm::vec3(0.0f, -0.7f, 0.0f), p.map(0, 0)),
+                            vertexAt(top + glm::vec3(-side * 1.1f, -0.3f, 0.12f), p.map(1, 0.5f)));
         pennant.faceTowards({0, 0, 1});
         computeNormals(pennant, 10.0f);
         pennant.makeDoubleSided();
@@ -134,8 +118,8 @@ Mesh buildBarn() {
         // The gable triangle.
         Mesh gable;
         const UvRect g = barnUv(BarnAtlas::gablePlanks);
-        gable.addTriangle(corner({-w, eaves, z}, g.map(0, 0)), corner({w, eaves, z}, g.map(1, 0)),
-                          corner({0, ridge, z}, g.map(0.5f, 1)));
+        gable.addTriangle(vertexAt({-w, eaves, z}, g.map(0, 0)), vertexAt({w, eaves, z}, g.map(1, 0)),
+                          vertexAt({0, ridge, z}, g.map(0.5f, 1)));
         gable.faceTowards({0, 0, side});
         computeNormals(gable, 10.0f);
         barn.append(gable);

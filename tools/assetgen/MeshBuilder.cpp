@@ -22,13 +22,6 @@ glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
     return glm::cross(b - a, c - a);
 }
 
-MeshVertex vertexAt(const glm::vec3& position, const glm::vec2& uv) {
-    MeshVertex v;
-    v.position = position;
-    v.uv = uv;
-    return v;
-}
-
 // Corner angle at a in triangle a-b-c.
 float cornerAngle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
     const glm::vec3 e1 = b - a, e2 = c - a;
@@ -182,6 +175,21 @@ void computeNormals(Mesh& mesh, float smoothAngleDegrees) {
     }
     for (size_t i = 0; i < mesh.vertices.size(); ++i)
         mesh.vertices[i].normal = normals[i];
+}
+
+MeshVertex vertexAt(const glm::vec3& position, const glm::vec2& uv) {
+    MeshVertex v;
+    v.position = position;
+    v.uv = uv;
+    return v;
+}
+
+Mesh panel(const glm::vec3& origin, const glm::vec3& du, const glm::vec3& dv, const UvRect& uv) {
+    Mesh mesh;
+    mesh.addQuad(vertexAt(origin, uv.map(0, 0)), vertexAt(origin + du, uv.map(1, 0)),
+                 vertexAt(origin + du + dv, uv.map(1, 1)), vertexAt(origin + dv, uv.map(0, 1)));
+    computeNormals(mesh, 10.0f);
+    return mesh;
 }
 
 Mesh gridSurface(int columns, int rows, const std::function<glm::vec3(float s, float t)>& point,

@@ -57,6 +57,13 @@ struct Mesh {
 // `smoothAngleDegrees`: curved surfaces come out smooth, creases stay sharp.
 void computeNormals(Mesh& mesh, float smoothAngleDegrees);
 
+// A vertex at `position` with texture coordinate `uv` (its normal is set later).
+MeshVertex vertexAt(const glm::vec3& position, const glm::vec2& uv);
+
+// The flat quadrilateral origin, origin + du, origin + du + dv, origin + dv,
+// facing along du x dv, textured with the whole of uv; flat normals.
+Mesh panel(const glm::vec3& origin, const glm::vec3& du, const glm::vec3& dv, const UvRect& uv);
+
 // A surface through a grid of (columns + 1) x (rows + 1) points point(s, t),
 // s and t running 0..1; (s, t) also picks the texture coordinate within uv.
 // Front faces look along d(point)/ds x d(point)/dt.

@@ -23,23 +23,6 @@ UvRect stuffUv(const PixelRect& r) { return uvOf(r, StuffAtlas::size, StuffAtlas
 UvRect strawUv(const PixelRect& r) { return uvOf(r, StrawAtlas::size, StrawAtlas::size); }
 UvRect scarecrowUv(const PixelRect& r) { return uvOf(r, ScarecrowAtlas::size, ScarecrowAtlas::size); }
 
-MeshVertex corner(const glm::vec3& p, const glm::vec2& uv) {
-    MeshVertex v;
-    v.position = p;
-    v.uv = uv;
-    return v;
-}
-
-// A flat quadrilateral origin, origin + du, origin + du + dv, origin + dv,
-// facing along du x dv, textured with the whole of uv.
-Mesh panel(const glm::vec3& origin, const glm::vec3& du, const glm::vec3& dv, const UvRect& uv) {
-    Mesh mesh;
-    mesh.addQuad(corner(origin, uv.map(0, 0)), corner(origin + du, uv.map(1, 0)),
-                 corner(origin + du + dv, uv.map(1, 1)), corner(origin + dv, uv.map(0, 1)));
-    computeNormals(mesh, 10.0f);
-    return mesh;
-}
-
 // A closed rock around the origin: a lumpy ball squashed by `scale`, lowered
 // by `drop` and cut flat at `floorHeight` (the part under the ground).
 Mesh rock(const glm::vec3& scale, float roughness, float frequency, float drop, float floorHeight, uint32_t seed,
@@ -171,9 +154,9 @@ Mesh buildStrawBale() {
         for (size_t i = 0; i < outline.size(); ++i) {
             const glm::vec2& p = outline[i];
             const glm::vec2& q = outline[(i + 1) % outline.size()];
-            cap.addTriangle(corner(centre, end.map(0.5f, 0.5f)),
-                            corner({sign * e.x, p.y, p.x}, end.map(0.5f + 0.5f * p.x / e.z, 0.5f + 0.5f * p.y / e.y)),
-                            corner({sign * e.x, q.y, q.x}, end.map(0.5f + 0.5f * q.x / e.z, 0.5f + 0.5f * q.y / e.y)));
+            cap.addTriangle(vertexAt(centre, end.map(0.5f, 0.5f)),
+                            vertexAt({sign * e.x, p.y, p.x}, end.map(0.5f + 0.5f * p.x / e.z, 0.5f + 0.5f * p.y / e.y)),
+                            vertexAt({sign * e.x, q.y, q.x}, end.map(0.5f + 0.5f * q.x / e.z, 0.5f + 0.5f * q.y / e.y)));
         }
         cap.faceTowards({sign, 0.0f, 0.0f});
         computeNormals(cap, 10.0f);
