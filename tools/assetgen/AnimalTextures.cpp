@@ -72,8 +72,9 @@ Image paintLegTexture() {
         const float row = v * height;
         const Color leg = darkHair(u, v, 4, 8, 61u);
         if (row < woolBottom) {
-            // The woolly thigh, ending in a ragged fringe.
-            const Color top = curlyWool(u, v, 6, 6, 63u);
+            // The woolly thigh, a plain light grey that goes with every
+            // fleece colour, ending in a ragged fringe.
+            const Color top = curlyWool(u, v, 6, 6, 63u) * rgb(0xb4aea6);
             const float fringe = static_cast<float>(woolBottom) - 10.0f * fractal(u, 0.0f, 12, 1, 2, 65u);
             return mix(top, leg, smoothstep(fringe - 4.0f, fringe, row));
         }

@@ -182,12 +182,19 @@ std::vector<Shot> allShots(const std::string& floorPath) {
         m = glm::scale(m, {0.5f, 1.0f, 1.0f});
         add("duck.obj", "duck.bmp", m);
     }
+    // The four sheep resting where they land at the start: body, legs, fleece.
+    std::vector<Item> fleeces;
     for (int i = 0; i < 4; ++i) {
         const glm::vec3 p = CourseLayout::sheepStartPosition(i) - glm::vec3(0, 4.08f, 0);
         glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), p), glm::radians(270.0f), glm::vec3(0, 1, 0));
         m = glm::scale(m, glm::vec3(0.5f));
         add("sheep_body.obj", "Fur0011_1_M.bmp", m);
+        const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
+        for (const glm::vec3& hip : hips)
+            add("sheep_leg.obj", "leg_texture.bmp", glm::translate(m, hip));
+        fleeces.push_back({models + "sheep_body.obj", "", m, {1, 1}, i});
     }
+    course.items.insert(course.items.end(), fleeces.begin(), fleeces.end());
     course.width = 1024;
     course.height = 1024;
     course.fieldOfView = 45.0f;
@@ -201,7 +208,9 @@ std::vector<Shot> courseViews(const Shot& course) {
         const char* name;
         glm::vec3 eye, target;
     };
+    const glm::vec3 player1 = CourseLayout::sheepStartPosition(1) - glm::vec3(0, 4.08f, 0);
     const View views[] = {
+        {"view_player_start", player1 + glm::vec3(5.0f, 1.5f, 0.0f), player1},
         {"view_start", {121.0f, 1.5f, 88.4f}, {112.0f, 0.0f, 88.4f}},
         {"view_start_straight", {72.0f, -1.0f, 89.0f}, {60.0f, -4.5f, 90.0f}},
         {"view_island", {30.0f, -7.0f, 96.0f}, {18.0f, -9.3f, 99.0f}},
