@@ -25,6 +25,7 @@
 #include "Material3D.h"
 #include "Texture3D.h"
 #include "MeshBuilder.h"
+#include "TextureAtlas.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -68,11 +69,14 @@ void writePreviewFloor(const std::string& path) {
     b.position = {h, 0, h};
     c.position = {h, 0, -h};
     d.position = {-h, 0, -h};
-    // Grass part of the ground texture, repeated.
-    a.uv = {0.0f, 0.27f};
-    b.uv = {1.0f, 0.27f};
-    c.uv = {1.0f, 0.47f};
-    d.uv = {0.0f, 0.47f};
+    // One grass tile of the ground texture, repeated along u.
+    using namespace assetgen::GroundAtlas;
+    const float t0 = 1.0f - static_cast<float>(grass.y + tileBorder + tileRows) / size;
+    const float t1 = 1.0f - static_cast<float>(grass.y + tileBorder) / size;
+    a.uv = {0.0f, t0};
+    b.uv = {4.0f, t0};
+    c.uv = {4.0f, t1};
+    d.uv = {0.0f, t1};
     floor.addQuad(a, b, c, d);
     assetgen::computeNormals(floor, 10.0f);
     assetgen::writeObj(path, floor, "preview floor");
