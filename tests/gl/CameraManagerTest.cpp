@@ -35,13 +35,18 @@ void PrintTo(const Layout& layout, std::ostream* out) {
 class ViewsFixture : public GlTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
         savedSettings = launchSettings;
         cameraManager.initViews();
         // Core-profile draws need a vertex array object; in the game the debug drawer's serves.
         vertexArray = std::make_unique<VertexArray>();
+        contextReady = true;
     }
     void TearDown() override {
+        if (!contextReady) {
+            GlTest::TearDown();
+            return;
+        }
         vertexArray.reset();
         cameraManager.releaseViews();
         launchSettings = savedSettings;
@@ -71,6 +76,7 @@ protected:
     }
 
     LaunchSettings savedSettings;
+    bool contextReady = false;
     std::unique_ptr<VertexArray> vertexArray;
 };
 

@@ -62,7 +62,7 @@ protected:
 class FurScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useWindow(320, 240, 1);
         useGameLight();
     }

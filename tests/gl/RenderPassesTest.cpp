@@ -47,7 +47,7 @@ class RenderPassesFixture : public RenderTest {};
 class TestScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useTestSky(skyFace);
         useGameLight();
     }

@@ -42,7 +42,7 @@ RenderTest::RenderTest() = default;
 RenderTest::~RenderTest() = default;
 
 void RenderTest::SetUp() {
-    GlTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
     initialState();
     savedSettings = launchSettings;
     useWindow(320, 240, 1);
@@ -53,11 +53,16 @@ void RenderTest::SetUp() {
     cameraManager.initViews();
     // Core-profile draws need a vertex array object; in the game the materials' serve.
     vertexArray = std::make_unique<VertexArray>();
+    contextReady = true;
 }
 
 void RenderTest::TearDown() {
     if (!previousDirectory.empty())
         std::filesystem::current_path(previousDirectory);
+    if (!contextReady) { // nothing was set up, and there is no context to release anything with
+        GlTest::TearDown();
+        return;
+    }
     for (GameObject* object : gameObjects)
         delete object;
     gameObjects.clear();
