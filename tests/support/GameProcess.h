@@ -13,7 +13,9 @@ public:
     struct Options {
         std::vector<std::string> arguments;
         std::string workingDirectory = HOLLOWBRAKE_BUILD_DIR;
-        std::map<std::string, std::string> environment; // added or replaced variables
+        // Added or replaced variables. The test machine has no sound card, so the
+        // game plays into SDL's silent dummy device unless a test says otherwise.
+        std::map<std::string, std::string> environment{{"SDL_AUDIODRIVER", "dummy"}};
         std::vector<std::string> unsetVariables;        // removed variables (e.g. DISPLAY)
     };
 

@@ -31,16 +31,15 @@ void writeTextFile(const std::string& path, const std::string& text) {
     writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-namespace {
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+void putLittleEndian16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
 }
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
+
+void putLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
+    putLittleEndian16(out, value & 0xffff);
+    putLittleEndian16(out, value >> 16);
 }
-} // namespace
 
 void writeBmp(const std::string& path, const Image& image) {
     const uint32_t rowBytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
@@ -49,20 +48,20 @@ void writeBmp(const std::string& path, const Image& image) {
     out.reserve(54 + imageSize);
     out.push_back('B');
     out.push_back('M');
-    put32(out, 54 + imageSize); // file size
-    put32(out, 0);              // reserved
-    put32(out, 54);             // pixel data offset
-    put32(out, 40);             // info header size
-    put32(out, static_cast<uint32_t>(image.width));
-    put32(out, static_cast<uint32_t>(image.height));
-    put16(out, 1);  // planes
-    put16(out, 24); // bits per pixel
-    put32(out, 0);  // no compression
-    put32(out, imageSize);
-    put32(out, 2835); // 72 dpi
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    putLittleEndian32(out, 54 + imageSize); // file size
+    putLittleEndian32(out, 0);              // reserved
+    putLittleEndian32(out, 54);             // pixel data offset
+    putLittleEndian32(out, 40);             // info header size
+    putLittleEndian32(out, static_cast<uint32_t>(image.width));
+    putLittleEndian32(out, static_cast<uint32_t>(image.height));
+    putLittleEndian16(out, 1);  // planes
+    putLittleEndian16(out, 24); // bits per pixel
+    putLittleEndian32(out, 0);  // no compression
+    putLittleEndian32(out, imageSize);
+    putLittleEndian32(out, 2835); // 72 dpi
+    putLittleEndian32(out, 2835);
+    putLittleEndian32(out, 0);
+    putLittleEndian32(out, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = &image.rgb[static_cast<size_t>(y) * image.width * 3];
         for (int x = 0; x < image.width; ++x) {

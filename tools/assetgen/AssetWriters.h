@@ -29,6 +29,11 @@ void makeDirectories(const std::string& path);
 // Throws std::runtime_error naming the file when it cannot be written.
 void writeBmp(const std::string& path, const Image& image);
 
+// Appends a 16-bit or 32-bit value in little-endian byte order, as the
+// binary formats written here (BMP, DDS, WAV) store their header fields.
+void putLittleEndian16(std::vector<uint8_t>& out, uint32_t value);
+void putLittleEndian32(std::vector<uint8_t>& out, uint32_t value);
+
 // Writes raw bytes; throws std::runtime_error naming the file on failure.
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeTextFile(const std::string& path, const std::string& text);

@@ -1,7 +1,131 @@
+// The dust sprite: a soft, slightly lumpy puff of greyish-white dust with alpha,
+// DXT5-compressed with the full mip chain down to 1 x 1, in a DDS file.
+#include "AssetWriters.h"
 #include "Generators.h"
+#include "Procedural.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace assetgen {
 
-void generateDust(const std::string&) {}
+namespace {
+
+const int kDustSize = 64;
+const uint32_t kDustSeed = 5101;
+
+// An RGBA image, 8 bits per channel, rows top-down.
+struct RgbaImage {
+    int width;
+    int height;
+    std::vector<uint8_t> rgba;
+};
+
+// The puff: opaque-ish in the middle, fading to fully transparent well before the
+// sprite's border (so the quad's edges never show), with a noisy rim and lumps.
+RgbaImage drawPuff(int size) {
+    RgbaImage image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float px = (x + 0.5f) / size * 2.0f - 1.0f;
+            const float py = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float radius = std::sqrt(px * px + py * py);
+            // The noise is sampled on a ring around the centre so the rim wobbles smoothly.
+            const float angle = std::atan2(py, px);
+            const float rim = fractalNoise(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0.0f, 3, 0.5f, kDustSeed);
+            const float edge = 0.7f + 0.25f * rim; // at most 0.95 of the half-size
+            const float body = 1.0f - smoothstep(0.0f, edge, radius);
+            const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, kDustSeed + 17);
+            const float alpha = std::pow(body, 0.8f) * (0.75f + 0.7f * lumps);
+            // Lighter towards the upper left, as if lit from above; the particle colour tints it.
+            const float shade = 0.86f + 0.1f * lumps - 0.05f * (px - py) * body;
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = toByte(shade);
+            p[1] = toByte(shade * 0.98f);
+            p[2] = toByte(shade * 0.95f);
+            p[3] = toByte(alpha);
+        }
+    }
+    return image;
+}
+
+// Halves an image with a 2 x 2 box filter (a 1-pixel side stays 1).
+RgbaImage halve(const RgbaImage& source) {
+    const int w = std::max(1, source.width / 2), h = std::max(1, source.height / 2);
+    RgbaImage result{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0, count = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(source.width - 1, 2 * x + dx);
+                        const int sy = std::min(source.height - 1, 2 * y + dy);
+                        sum += source.rgba[(static_cast<size_t>(sy) * source.width + sx) * 4 + c];
+                        ++count;
+                    }
+                }
+                result.rgba[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return result;
+}
+
+// The 128-byte DDS preamble: magic, then the 124-byte header describing a
+// mip-mapped DXT5 texture.
+std::vector<uint8_t> ddsHeader(int width, int height, uint32_t levels, uint32_t linearSize) {
+    std::vector<uint8_t> out{'D', 'D', 'S', ' '};
+    putLittleEndian32(out, 124);                                       // header size
+    putLittleEndian32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000); // caps, height, width, pixel format, mip count, linear size
+    putLittleEndian32(out, static_cast<uint32_t>(height));
+    putLittleEndian32(out, static_cast<uint32_t>(width));
+    putLittleEndian32(out, linearSize);
+    putLittleEndian32(out, 0); // depth
+    putLittleEndian32(out, levels);
+    for (int reserved = 0; reserved < 11; ++reserved)
+        putLittleEndian32(out, 0);
+    // Pixel format: 32 bytes, given by its FourCC.
+    putLittleEndian32(out, 32);
+    putLittleEndian32(out, 0x4);
+    for (char c : {'D', 'X', 'T', '5'})
+        out.push_back(static_cast<uint8_t>(c));
+    for (int mask = 0; mask < 5; ++mask) // bit count and four channel masks: unused
+        putLittleEndian32(out, 0);
+    putLittleEndian32(out, 0x8 | 0x1000 | 0x400000); // complex, texture, mip-map
+    for (int unused = 0; unused < 4; ++unused)      // more caps and a reserved field
+        putLittleEndian32(out, 0);
+    return out;
+}
+
+} // namespace
+
+void generateDust(const std::string& resourcesDir) {
+    const int flags = squish::kDxt5 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
+
+    std::vector<RgbaImage> levels{drawPuff(kDustSize)};
+    while (levels.back().width > 1 || levels.back().height > 1)
+        levels.push_back(halve(levels.back()));
+
+    std::vector<uint8_t> data;
+    for (const RgbaImage& level : levels) {
+        std::vector<uint8_t> blocks(static_cast<size_t>(squish::GetStorageRequirements(level.width, level.height, flags)));
+        squish::CompressImage(level.rgba.data(), level.width, level.height, blocks.data(), flags);
+        data.insert(data.end(), blocks.begin(), blocks.end());
+    }
+
+    const uint32_t linearSize = static_cast<uint32_t>(squish::GetStorageRequirements(kDustSize, kDustSize, flags));
+    // Readers of mip-mapped files take twice the level-0 size as the data block;
+    // pad with zeros so that block is complete (the chain itself is smaller).
+    data.resize(std::max<size_t>(data.size(), 2 * static_cast<size_t>(linearSize)), 0);
+
+    std::vector<uint8_t> file = ddsHeader(kDustSize, kDustSize, static_cast<uint32_t>(levels.size()), linearSize);
+    file.insert(file.end(), data.begin(), data.end());
+    writeFile(resourcesDir + "/texures/dustParticle.DDS", file);
+}
 
 } // namespace assetgen
