@@ -48,7 +48,6 @@ class TestScene : public RenderTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
-        useTestSky(skyFace);
         useGameLight();
     }
 
@@ -236,6 +235,7 @@ TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
 }
 
 TEST_F(TestScene, OnePlayerFrame) {
+    useTestSky(skyFace);
     useWindow(800, 600, 1);
     buildCourse();
     // Behind the first sheep, as its follower camera stands.
@@ -266,6 +266,7 @@ TEST_F(TestScene, OnePlayerFrame) {
 }
 
 TEST_F(TestScene, FourPlayersComposedInTheWindow) {
+    useTestSky(skyFace);
     useWindow(800, 600, 4);
     ASSERT_NO_FATAL_FAILURE(resizeTestWindow(800, 600));
     buildCourse();
@@ -279,4 +280,18 @@ TEST_F(TestScene, FourPlayersComposedInTheWindow) {
     writePng(screenshotFolder() + "/scene-four-players.png", window);
     // Each quarter shows its own view: the quarters differ.
     EXPECT_NE(window.at(200, 150, 0) + 1000 * window.at(200, 150, 1), window.at(600, 150, 0) + 1000 * window.at(600, 150, 1));
+}
+
+TEST_F(TestScene, UnderTheGameSky) {
+    // The build generates the game's sky into resources/ beside the tests.
+    useWindow(1024, 768, 1);
+    buildCourse();
+    addView(cameraAt({-1.5f, 1.6f, 4.5f}, {0.5f, 0.6f, -2.0f}), projection());
+    renderFrame();
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/scene-game-sky.png", picture);
+    for (int y = 0; y < picture.height; y += 7)
+        for (int x = 0; x < picture.width; x += 7)
+            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
+                << x << ", " << y;
 }
