@@ -112,6 +112,16 @@ protected:
         addSheep({1.1f, 0.45f, -2.6f}, 2);
     }
 
+    // The sky fills every pixel that no object covers: none keeps the views' clear colour.
+    static void expectNoClearColourLeft(const Picture& picture) {
+        int cleared = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
+                    ++cleared;
+        EXPECT_EQ(cleared, 0);
+    }
+
     std::vector<std::unique_ptr<GameObject>> bodies; // children are not owned by their parent
 };
 
@@ -244,11 +254,7 @@ TEST_F(TestScene, OnePlayerFrame) {
     const Picture picture = viewPicture(0);
     writePng(screenshotFolder() + "/scene-one-player.png", picture);
 
-    // The sky fills everything above the horizon; nothing is left of the clear colour.
-    for (int y = 0; y < picture.height; y += 7)
-        for (int x = 0; x < picture.width; x += 7)
-            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
-                << x << ", " << y;
+    expectNoClearColourLeft(picture);
     // The near sheep's wool is light over its dark body.
     const glm::ivec2 sheep = pixelOf(0, {0, 0.5f, 0});
     EXPECT_GT(picture.brightness(sheep.x, sheep.y), 140.0f);
@@ -290,8 +296,5 @@ TEST_F(TestScene, UnderTheGameSky) {
     renderFrame();
     const Picture picture = viewPicture(0);
     writePng(screenshotFolder() + "/scene-game-sky.png", picture);
-    for (int y = 0; y < picture.height; y += 7)
-        for (int x = 0; x < picture.width; x += 7)
-            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
-                << x << ", " << y;
+    expectNoClearColourLeft(picture);
 }
