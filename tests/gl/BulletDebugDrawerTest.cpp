@@ -20,7 +20,7 @@ namespace {
 class DebugDrawerScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useWindow(100, 100, 1);
         drawer = std::make_unique<BulletDebugDrawer>();
     }

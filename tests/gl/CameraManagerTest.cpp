@@ -35,13 +35,18 @@ void PrintTo(const Layout& layout, std::ostream* out) {
 class ViewsFixture : public GlTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
         savedSettings = launchSettings;
         cameraManager.initViews();
         // Core-profile draws need a vertex array object; in the game the debug drawer's serves.
         vertexArray = std::make_unique<VertexArray>();
+        contextReady = true;
     }
     void TearDown() override {
+        if (!contextReady) {
+            GlTest::TearDown();
+            return;
+        }
         vertexArray.reset();
         cameraManager.releaseViews();
         launchSettings = savedSettings;
@@ -58,7 +63,20 @@ protected:
         }
     }
 
+    // Composes `views` cleared views for `players` players in a window of
+    // width x height and reads the window back.
+    Picture composeLayout(int players, int width, int height, int views) {
+        launchSettings.width = width;
+        launchSettings.height = height;
+        launchSettings.playerCount = players;
+        testsupport::resizeTestWindow(width, height);
+        addClearedViews(views);
+        cameraManager.composeViews();
+        return testsupport::readWindow(width, height);
+    }
+
     LaunchSettings savedSettings;
+    bool contextReady = false;
     std::unique_ptr<VertexArray> vertexArray;
 };
 
@@ -68,14 +86,8 @@ class CompositionTest : public ViewsFixture, public ::testing::WithParamInterfac
 
 TEST_P(CompositionTest, EveryWindowPixelShowsTheViewOfItsRectangle) {
     const Layout layout = GetParam();
-    launchSettings.width = layout.width;
-    launchSettings.height = layout.height;
-    launchSettings.playerCount = layout.players;
-    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(layout.width, layout.height));
-    addClearedViews(layout.players);
-
-    cameraManager.composeViews();
-    const Picture window = testsupport::readWindow(layout.width, layout.height);
+    const Picture window = composeLayout(layout.players, layout.width, layout.height, layout.players);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Where each view should land, in window pixels (y from the bottom).
     ViewportRect expected[4];
@@ -119,13 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Players, CompositionTest,
                                            Layout{2, 1025, 769}));
 
 TEST_F(ViewsFixture, OddWidthGivesQuartersOf512And513Pixels) {
-    launchSettings.width = 1025;
-    launchSettings.height = 768;
-    launchSettings.playerCount = 4;
-    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(1025, 768));
-    addClearedViews(4);
-    cameraManager.composeViews();
-    const Picture window = testsupport::readWindow(1025, 768);
+    const Picture window = composeLayout(4, 1025, 768, 4);
+    ASSERT_FALSE(HasFatalFailure());
     // Bottom row: player 0 up to x = 511, player 1 from 512 on; top row: players 2 and 3.
     EXPECT_EQ(window.at(511, 0, 1), 0);   // red
     EXPECT_EQ(window.at(512, 0, 1), 255); // green
@@ -136,13 +143,8 @@ TEST_F(ViewsFixture, OddWidthGivesQuartersOf512And513Pixels) {
 }
 
 TEST_F(ViewsFixture, ViewsBeyondThePlayerCountAreNotShown) {
-    launchSettings.width = 200;
-    launchSettings.height = 100;
-    launchSettings.playerCount = 1;
-    ASSERT_NO_FATAL_FAILURE(testsupport::resizeTestWindow(200, 100));
-    addClearedViews(2);
-    cameraManager.composeViews();
-    const Picture window = testsupport::readWindow(200, 100);
+    const Picture window = composeLayout(1, 200, 100, 2);
+    ASSERT_FALSE(HasFatalFailure());
     for (int x : {0, 100, 199})
         for (int y : {0, 50, 99})
             EXPECT_EQ(window.at(x, y, 1), 0) << x << ", " << y; // view 0 (red) everywhere

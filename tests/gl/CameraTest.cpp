@@ -15,18 +15,24 @@ namespace {
 class CameraFixture : public GlTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
         saved = launchSettings;
         launchSettings.width = 128;
         launchSettings.height = 96;
         launchSettings.playerCount = 2;
+        contextReady = true;
     }
     void TearDown() override {
+        if (!contextReady) {
+            GlTest::TearDown();
+            return;
+        }
         cameraManager.releaseViews();
         launchSettings = saved;
         GlTest::TearDown();
     }
     LaunchSettings saved;
+    bool contextReady = false;
 };
 
 } // namespace

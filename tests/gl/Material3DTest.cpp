@@ -26,7 +26,10 @@ const std::string volumeFragmentShader = "resources/shaders/VolumeRendering.frag
 // after each eye slice, and the number of slices.
 class ObservedFur : public Material3D {
 public:
+    // Without a kind the material has no volume yet.
     ObservedFur() : Material3D("", volumeVertexShader, volumeFragmentShader, "") {}
+    // With the fur volume of `volumeKind` (a player index).
+    explicit ObservedFur(int volumeKind) : ObservedFur() { setVolumeTexture(std::make_shared<Texture3D>(volumeKind)); }
 
     struct EyeBlend {
         bool enabled;
@@ -59,7 +62,7 @@ protected:
 class FurScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useWindow(320, 240, 1);
         useGameLight();
     }
@@ -75,17 +78,22 @@ protected:
         view.frameBuffer->bind();
         fur.draw(0, M, view.viewMatrix, view.projectionMatrix);
     }
+
+    // White wool at the origin seen from `eye`, saved as a screenshot.
+    Picture woolSeenFrom(const glm::vec3& eye, const std::string& screenshot) {
+        ObservedFur fur(0);
+        viewFrom(eye);
+        drawFur(fur);
+        const Picture picture = viewPicture(0);
+        writePng(screenshotFolder() + "/" + screenshot, picture);
+        return picture;
+    }
 };
 
 } // namespace
 
 TEST_F(FurScene, WoolCompositesOverTheViewWithASoftEdge) {
-    ObservedFur fur;
-    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
-    viewFrom({0.0f, 0.6f, 2.2f});
-    drawFur(fur);
-    const Picture picture = viewPicture(0);
-    writePng(screenshotFolder() + "/wool-closeup.png", picture);
+    const Picture picture = woolSeenFrom({0.0f, 0.6f, 2.2f}, "wool-closeup.png");
 
     const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
     // The middle of the ball is wool, not the green behind it.
@@ -109,13 +117,8 @@ TEST_F(FurScene, WoolCompositesOverTheViewWithASoftEdge) {
 }
 
 TEST_F(FurScene, WoolShadesItselfAwayFromTheLight) {
-    ObservedFur fur;
-    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
     // From the side: the light comes from +z (the left of the picture) and above.
-    viewFrom({1.6f, 0.2f, 0.0f});
-    drawFur(fur);
-    const Picture picture = viewPicture(0);
-    writePng(screenshotFolder() + "/wool-side-lit.png", picture);
+    const Picture picture = woolSeenFrom({1.6f, 0.2f, 0.0f}, "wool-side-lit.png");
 
     const glm::ivec2 lightSide = pixelOf(0, {0.0f, 0.1f, 0.25f});
     const glm::ivec2 farSide = pixelOf(0, {0.0f, -0.1f, -0.25f});
@@ -123,8 +126,7 @@ TEST_F(FurScene, WoolShadesItselfAwayFromTheLight) {
 }
 
 TEST_F(FurScene, CameraAlongTheLightDrawsTwentySlicesFrontToBack) {
-    ObservedFur fur;
-    fur.setVolumeTexture(std::make_shared<Texture3D>(1));
+    ObservedFur fur(1);
     viewFrom(-3.0f * lightDirection);
     renderedVertices = 0;
     drawFur(fur);
@@ -144,8 +146,7 @@ TEST_F(FurScene, BlendModeSwitchesWhenTheCameraCrossesThePlaneAcrossTheLight) {
     // The light runs along (0, -1, -1)/sqrt(2); the plane across it contains (1, 0, 0) and (0, 1, -1).
     const glm::vec3 across(0.0f, 1.0f, -1.0f);
     for (float downstream : {-1.0f, 1.0f}) {
-        ObservedFur fur;
-        fur.setVolumeTexture(std::make_shared<Texture3D>(2));
+        ObservedFur fur(2);
         cameraManager.releaseViews();
         cameraManager.initViews();
         // Slightly on the side the light comes from (the camera looks along the
@@ -161,8 +162,7 @@ TEST_F(FurScene, BlendModeSwitchesWhenTheCameraCrossesThePlaneAcrossTheLight) {
 }
 
 TEST_F(FurScene, WithoutFurBlendingSlicesOverwriteAndWireframeDrawsLines) {
-    ObservedFur fur;
-    fur.setVolumeTexture(std::make_shared<Texture3D>(3));
+    ObservedFur fur(3);
     viewFrom({2, 1, 2});
     furBlending = false;
     wireframeMode = true;
@@ -176,8 +176,7 @@ TEST_F(FurScene, WithoutFurBlendingSlicesOverwriteAndWireframeDrawsLines) {
 }
 
 TEST_F(FurScene, LeavesCullingAndDepthWritesOnAndCompositesPremultiplied) {
-    ObservedFur fur;
-    fur.setVolumeTexture(std::make_shared<Texture3D>(0));
+    ObservedFur fur(0);
     viewFrom({2, 1, 2});
     drawFur(fur);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));

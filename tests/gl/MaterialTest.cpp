@@ -26,7 +26,7 @@ const glm::ivec3 groundGrey(200, 200, 200);
 class ShadowScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useWindow(480, 360, 1);
         useGameLight();
         addView(cameraAt({9, 8, -4}, {0, 0.5f, -1.5f}), projection());

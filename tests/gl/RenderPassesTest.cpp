@@ -47,8 +47,7 @@ class RenderPassesFixture : public RenderTest {};
 class TestScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        useTestSky(skyFace);
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useGameLight();
     }
 
@@ -111,6 +110,16 @@ protected:
         addObject(new SkyboxMaterial());
         addSheep({0, 0.45f, 0}, 0);
         addSheep({1.1f, 0.45f, -2.6f}, 2);
+    }
+
+    // The sky fills every pixel that no object covers: none keeps the views' clear colour.
+    static void expectNoClearColourLeft(const Picture& picture) {
+        int cleared = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
+                    ++cleared;
+        EXPECT_EQ(cleared, 0);
     }
 
     std::vector<std::unique_ptr<GameObject>> bodies; // children are not owned by their parent
@@ -236,6 +245,7 @@ TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
 }
 
 TEST_F(TestScene, OnePlayerFrame) {
+    useTestSky(skyFace);
     useWindow(800, 600, 1);
     buildCourse();
     // Behind the first sheep, as its follower camera stands.
@@ -244,11 +254,7 @@ TEST_F(TestScene, OnePlayerFrame) {
     const Picture picture = viewPicture(0);
     writePng(screenshotFolder() + "/scene-one-player.png", picture);
 
-    // The sky fills everything above the horizon; nothing is left of the clear colour.
-    for (int y = 0; y < picture.height; y += 7)
-        for (int x = 0; x < picture.width; x += 7)
-            ASSERT_FALSE(picture.at(x, y, 0) == 51 && picture.at(x, y, 1) == 153 && picture.at(x, y, 2) == 51)
-                << x << ", " << y;
+    expectNoClearColourLeft(picture);
     // The near sheep's wool is light over its dark body.
     const glm::ivec2 sheep = pixelOf(0, {0, 0.5f, 0});
     EXPECT_GT(picture.brightness(sheep.x, sheep.y), 140.0f);
@@ -266,6 +272,7 @@ TEST_F(TestScene, OnePlayerFrame) {
 }
 
 TEST_F(TestScene, FourPlayersComposedInTheWindow) {
+    useTestSky(skyFace);
     useWindow(800, 600, 4);
     ASSERT_NO_FATAL_FAILURE(resizeTestWindow(800, 600));
     buildCourse();
@@ -279,4 +286,15 @@ TEST_F(TestScene, FourPlayersComposedInTheWindow) {
     writePng(screenshotFolder() + "/scene-four-players.png", window);
     // Each quarter shows its own view: the quarters differ.
     EXPECT_NE(window.at(200, 150, 0) + 1000 * window.at(200, 150, 1), window.at(600, 150, 0) + 1000 * window.at(600, 150, 1));
+}
+
+TEST_F(TestScene, UnderTheGameSky) {
+    // The build generates the game's sky into resources/ beside the tests.
+    useWindow(1024, 768, 1);
+    buildCourse();
+    addView(cameraAt({-1.5f, 1.6f, 4.5f}, {0.5f, 0.6f, -2.0f}), projection());
+    renderFrame();
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/scene-game-sky.png", picture);
+    expectNoClearColourLeft(picture);
 }

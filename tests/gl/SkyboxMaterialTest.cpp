@@ -30,7 +30,7 @@ const Face faces[6] = {{"posx.bmp", {255, 0, 0}},   {"negx.bmp", {0, 255, 255}},
 class SkyScene : public RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useTestSky([](int face, int, int) { return faces[face].colour; });
         useWindow(160, 120, 1);
     }

@@ -1,6 +1,7 @@
 #include "RenderScene.h"
 
 #include <filesystem>
+#include <tuple>
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
@@ -19,33 +20,19 @@ namespace testsupport {
 
 namespace {
 
-// Everything the tests may change in the light and the render settings.
-struct LightAndSettings {
-    glm::vec3 direction = lightDirection, colour = lightColor, ambient = ambientColor, specular = specularColor;
-    glm::mat4 view = lightView, projection = lightProjection;
-    float sampleDistance = shadowSampleDistance;
-    bool culling = cullingEnabled, wireframe = wireframeMode, fur = furBlending, particles = particleBlending;
-    unsigned minimum = minFilter, magnification = magFilter;
+// Everything the tests may change in the light and the render settings, as
+// references to the globals; assigning a saved copy to it puts them back.
+auto lightAndSettings() {
+    return std::tie(lightDirection, lightColor, ambientColor, specularColor, lightView, lightProjection,
+                    shadowSampleDistance, cullingEnabled, wireframeMode, furBlending, particleBlending, minFilter,
+                    magFilter);
+}
+using LightAndSettings = std::tuple<glm::vec3, glm::vec3, glm::vec3, glm::vec3, glm::mat4, glm::mat4, float, bool,
+                                    bool, bool, bool, unsigned, unsigned>;
 
-    void restore() const {
-        lightDirection = direction;
-        lightColor = colour;
-        ambientColor = ambient;
-        specularColor = specular;
-        lightView = view;
-        lightProjection = projection;
-        shadowSampleDistance = sampleDistance;
-        cullingEnabled = culling;
-        wireframeMode = wireframe;
-        furBlending = fur;
-        particleBlending = particles;
-        minFilter = minimum;
-        magFilter = magnification;
-    }
-};
-
+// The values before any test changed them.
 const LightAndSettings& initialState() {
-    static const LightAndSettings state;
+    static const LightAndSettings state = lightAndSettings();
     return state;
 }
 
@@ -55,7 +42,7 @@ RenderTest::RenderTest() = default;
 RenderTest::~RenderTest() = default;
 
 void RenderTest::SetUp() {
-    GlTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
     initialState();
     savedSettings = launchSettings;
     useWindow(320, 240, 1);
@@ -66,18 +53,23 @@ void RenderTest::SetUp() {
     cameraManager.initViews();
     // Core-profile draws need a vertex array object; in the game the materials' serve.
     vertexArray = std::make_unique<VertexArray>();
+    contextReady = true;
 }
 
 void RenderTest::TearDown() {
     if (!previousDirectory.empty())
         std::filesystem::current_path(previousDirectory);
+    if (!contextReady) { // nothing was set up, and there is no context to release anything with
+        GlTest::TearDown();
+        return;
+    }
     for (GameObject* object : gameObjects)
         delete object;
     gameObjects.clear();
     cameraManager.releaseViews();
     releaseShadowMap();
     vertexArray.reset();
-    initialState().restore();
+    lightAndSettings() = initialState();
     launchSettings = savedSettings;
     renderedVertices = 0;
     glDepthMask(GL_TRUE);

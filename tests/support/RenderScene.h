@@ -80,6 +80,7 @@ private:
 
     Brisvane::LaunchSettings savedSettings;
     std::string previousDirectory;
+    bool contextReady = false; // SetUp got a context and finished
     std::unique_ptr<Brisvane::VertexArray> vertexArray;
 };
 

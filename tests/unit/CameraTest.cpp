@@ -5,25 +5,12 @@
 
 #include "Camera.h"
 #include "FollowerCamera.h"
+#include "GlmExpect.h"
 
 using namespace Brisvane;
 
-namespace {
-
-void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            EXPECT_NEAR(actual[column][row], expected[column][row], tolerance)
-                << "element " << column * 4 + row;
-}
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-} // namespace
+using testsupport::expectMatrixNear;
+using testsupport::expectVecNear;
 
 TEST(LookAt, RowsAreSideUpAndBackwardWithTranslationFromEye) {
     // f = (0.6, 0.8, 0), s = (0, 0, 1), u = (-0.8, 0.6, 0).

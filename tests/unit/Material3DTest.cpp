@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "Camera.h"
+#include "GlmExpect.h"
 #include "Material3D.h"
+
+using testsupport::expectVecNear;
 
 using namespace Brisvane;
 
@@ -16,12 +19,6 @@ const glm::vec3 gameLight = glm::normalize(glm::vec3(0.0f, -1.0f, -1.0f));
 
 glm::mat4 cameraLookingAlong(const glm::vec3& eye, const glm::vec3& direction) {
     return lookAt(eye, eye + direction, {0, 1, 0});
-}
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 } // namespace
