@@ -1,5 +1,8 @@
 #include "GlTestContext.h"
 
+#include <chrono>
+#include <thread>
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -14,7 +17,15 @@ void makeGlContextCurrent() {
         glfwMakeContextCurrent(testWindow);
         return;
     }
-    ASSERT_TRUE(glfwInit()) << "GLFW cannot start: is there a display (run under xvfb-run)?";
+    // A display that is busy accepting another test's connection can refuse one
+    // now and then; try a few times before calling it missing.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = glfwInit() == GLFW_TRUE;
+        if (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(started) << "GLFW cannot start: is there a display (run under xvfb-run)?";
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
