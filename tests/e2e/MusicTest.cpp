@@ -20,15 +20,27 @@ std::string makeWav(const std::string& samples, uint32_t rate) {
            "data" + u32(static_cast<uint32_t>(samples.size())) + samples;
 }
 
-// The game runs in a folder of its own whose music is a short test tune; every
-// other resource comes from the build.
-TEST(Music, DeviceReceivesTheFileOnceThenSilence) {
-    testsupport::TempDir folder;
+// A working folder for the game with every resource of the build but the music.
+void linkResourcesWithoutMusic(const testsupport::TempDir& folder) {
     const std::string build = HOLLOWBRAKE_BUILD_DIR;
     testsupport::makeDirectories(folder.file("resources/sounds"));
     for (const char* sub : {"shaders", "models", "texures"})
         testsupport::runCommand("ln -s '" + build + "/resources/" + sub + "' '" + folder.file("resources/") + sub +
                                 "'");
+}
+
+// The game plays into SDL's disk device, which writes what it is given to a file.
+GameProcess::Options playIntoFile(const testsupport::TempDir& folder) {
+    GameProcess::Options options;
+    options.workingDirectory = folder.path();
+    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", folder.file("played.raw")}};
+    return options;
+}
+
+// The game's music is a short test tune.
+TEST(Music, DeviceReceivesTheFileOnceThenSilence) {
+    testsupport::TempDir folder;
+    linkResourcesWithoutMusic(folder);
 
     // 0.25 s of a recognisable, never-silent pattern at 22050 Hz.
     std::string samples;
@@ -36,10 +48,7 @@ TEST(Music, DeviceReceivesTheFileOnceThenSilence) {
         samples.push_back(static_cast<char>(1 + (i * 7) % 250));
     testsupport::writeFile(folder.file("resources/sounds/tundel_sheep_version.wav"), makeWav(samples, 22050));
 
-    GameProcess::Options options;
-    options.workingDirectory = folder.path();
-    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", folder.file("played.raw")}};
-    GameProcess game(options);
+    GameProcess game(playIntoFile(folder));
     const std::string window = game.waitForWindow(60.0);
     ASSERT_FALSE(window.empty()) << game.standardError();
 
@@ -61,15 +70,8 @@ TEST(Music, DeviceReceivesTheFileOnceThenSilence) {
 
 TEST(Music, MissingFileStartsSilently) {
     testsupport::TempDir folder;
-    const std::string build = HOLLOWBRAKE_BUILD_DIR;
-    testsupport::makeDirectories(folder.file("resources"));
-    for (const char* sub : {"shaders", "models", "texures"})
-        testsupport::runCommand("ln -s '" + build + "/resources/" + sub + "' '" + folder.file("resources/") + sub +
-                                "'");
-    GameProcess::Options options;
-    options.workingDirectory = folder.path();
-    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", folder.file("played.raw")}};
-    GameProcess game(options);
+    linkResourcesWithoutMusic(folder);
+    GameProcess game(playIntoFile(folder));
     const std::string window = game.waitForWindow(60.0);
     ASSERT_FALSE(window.empty()) << game.standardError();
     ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0));

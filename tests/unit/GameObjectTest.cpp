@@ -143,14 +143,18 @@ TEST(GameObjectHierarchy, SecondParentWarns) {
     EXPECT_EQ(child.getParent(), &second);
 }
 
-// Swing: 45 degrees, starting forward at the limit, constant speed.
-TEST(GameObjectAnimation, SwingGoesToLimitAndBackRepeatedly) {
-    GameObject leg;
+// A 45 degree swing about x at 450 degrees per second, starting forward at the limit.
+void startSwing(GameObject& leg) {
     leg.setAutoRotation(1, 0, 0, 450.0f);
     leg.swingEnabled = true;
     leg.swingLimit = 45.0f;
     leg.swingRemaining = 45.0f;
     leg.swingForward = true;
+}
+
+TEST(GameObjectAnimation, SwingGoesToLimitAndBackRepeatedly) {
+    GameObject leg;
+    startSwing(leg);
 
     // Track the accumulated angle from the matrix itself: column 1 is (0, cos, sin).
     auto angle = [&] {
@@ -179,11 +183,7 @@ TEST(GameObjectAnimation, SwingGoesToLimitAndBackRepeatedly) {
 
 TEST(GameObjectAnimation, LargeStepOvershootsByUpToOneStep) {
     GameObject leg;
-    leg.setAutoRotation(1, 0, 0, 450.0f);
-    leg.swingEnabled = true;
-    leg.swingLimit = 45.0f;
-    leg.swingRemaining = 45.0f;
-    leg.swingForward = true;
+    startSwing(leg);
     leg.update(0.07); // 31.5 degrees
     EXPECT_TRUE(leg.swingForward);
     leg.update(0.07); // 63 degrees: past the limit, turns around now
