@@ -128,31 +128,34 @@ int init(int argc, const char* const* argv) {
     return errorCode;
 }
 
+void runFrame(double dt) {
+    fps = 1.0 / dt;
+
+    // A long frame (loading, a stall) is drawn but not simulated.
+    if (dt < 0.25) {
+        const float step = static_cast<float>(dt);
+        dynamicsWorld->stepSimulation(step, 10, step / 10.0f);
+        if (gameManager)
+            gameManager->update(dt);
+        for (GameObject* object : gameObjects)
+            object->update(dt);
+    }
+
+    renderedVertices = 0;
+    renderShadowPass();
+    renderPlayerViews();
+    if (gameManager)
+        gameManager->draw();
+    cameraManager.composeViews();
+}
+
 int run() {
     printLifecycle("Brisvane run start");
     double previousTime = 0.0;
     do {
         const double now = glfwGetTime();
-        const double dt = now - previousTime;
+        runFrame(now - previousTime);
         previousTime = now;
-        fps = 1.0 / dt;
-
-        // A long frame (loading, a stall) is drawn but not simulated.
-        if (dt < 0.25) {
-            const float step = static_cast<float>(dt);
-            dynamicsWorld->stepSimulation(step, 10, step / 10.0f);
-            if (gameManager)
-                gameManager->update(dt);
-            for (GameObject* object : gameObjects)
-                object->update(dt);
-        }
-
-        renderedVertices = 0;
-        renderShadowPass();
-        renderPlayerViews();
-        if (gameManager)
-            gameManager->draw();
-        cameraManager.composeViews();
 
         glfwSwapBuffers(window);
         glfwPollEvents();

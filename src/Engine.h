@@ -2,7 +2,6 @@
 
 #include <vector>
 
-class btBroadphaseInterface;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -35,6 +34,10 @@ void addGameObject(GameObject* object);
 int init(int argc, const char* const* argv);
 // Runs the frame loop until Escape or the window is closed. Returns errorCode.
 int run();
+// One frame of the loop, dt being the time since the previous frame: simulates
+// (physics, game, objects) only when dt < 0.25 s, then always draws every pass
+// into the window's back buffer.
+void runFrame(double dt);
 // Releases everything init created (also after a failed init). Returns errorCode.
 int deinit();
 

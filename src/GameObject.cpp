@@ -45,6 +45,8 @@ GameObject::GameObject() = default;
 GameObject::~GameObject() { delete material; }
 
 void GameObject::setMaterial(IMaterial* newMaterial) {
+    if (newMaterial == material)
+        return; // already ours: deleting it would leave a dangling pointer
     delete material;
     material = newMaterial;
 }

@@ -321,3 +321,30 @@ TEST(GameObjectMaterial, ReplacingDestroysTheOldOneAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Rotate, ZeroAxisLeavesTheMatrixUnchanged) {
+    const glm::mat4 start = Brisvane::translate(glm::mat4(1.0f), 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(Brisvane::rotate(start, 30.0f, 0, 0, 0), start);
+
+    GameObject spinner;
+    spinner.setAutoRotation(0, 0, 0, 90.0f); // an axis was never given
+    spinner.update(0.5);
+    EXPECT_EQ(spinner.getModelMatrix(), glm::mat4(1.0f));
+}
+
+TEST(GameObjectMaterial, SettingTheSameMaterialAgainKeepsIt) {
+    std::vector<std::string> log;
+    {
+        GameObject object;
+        auto* material = new RecordingMaterial("only", log);
+        object.setMaterial(material);
+        object.setMaterial(material);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(object.getMaterial(), material);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"destroy only"});
+}
+
+} // namespace
