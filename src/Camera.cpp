@@ -1,6 +1,5 @@
 #include "Camera.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <GLFW/glfw3.h>
@@ -40,9 +39,8 @@ glm::mat4 lookAt(const glm::vec3& eye, const glm::vec3& centre, const glm::vec3&
 }
 
 glm::mat4 cameraProjection(int windowWidth, int windowHeight, int playerCount) {
-    // Two players get stacked halves, so their targets are half as high. The
-    // height never drops below one pixel, which keeps the aspect finite.
-    const int targetHeight = std::max(1, windowHeight / (playerCount == 2 ? 2 : 1));
+    // The aspect of the view's render target: two players get stacked halves.
+    const int targetHeight = renderTargetSize(windowWidth, windowHeight, playerCount).height;
     const float aspect = static_cast<float>(windowWidth) / static_cast<float>(targetHeight);
     const float top = static_cast<float>(std::tan(0.39269909262657166)) * 0.1f;
 
