@@ -1,7 +1,9 @@
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "CameraManager.h"
@@ -21,6 +23,9 @@ namespace {
 
 const std::string volumeVertexShader = "resources/shaders/VolumeRendering.vertexshader";
 const std::string volumeFragmentShader = "resources/shaders/VolumeRendering.fragmentshader";
+
+// A sheep's model matrix at the origin: the sheep is drawn at scale 0.5.
+const glm::mat4 sheepModel = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
 
 // The fur material with its slice steps observed: the blending in force right
 // after each eye slice, and the number of slices.
@@ -73,7 +78,7 @@ protected:
         cameraManager.views[0].frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
     }
 
-    void drawFur(Material3D& fur, const glm::mat4& M = glm::mat4(1.0f)) {
+    void drawFur(Material3D& fur, const glm::mat4& M = sheepModel) {
         const PlayerView& view = cameraManager.views[0];
         view.frameBuffer->bind();
         fur.draw(0, M, view.viewMatrix, view.projectionMatrix);
@@ -114,6 +119,30 @@ TEST_F(FurScene, WoolCompositesOverTheViewWithASoftEdge) {
             ++partial;
     }
     EXPECT_GE(partial, 3);
+}
+
+// The fleece is a big ball that fills most of the unit cube of slices around
+// the sheep and fades out before the cube's faces, so no slice's outline shows.
+TEST_F(FurScene, FleeceFillsTheSliceCubeWithinHalfAUnit) {
+    const glm::vec3 eye(0.0f, 0.6f, 2.2f);
+    const Picture picture = woolSeenFrom(eye, "wool-extent.png");
+    const glm::vec3 toEye = glm::normalize(eye);
+    const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toEye));
+    const glm::vec3 up = glm::cross(toEye, across);
+    const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
+    const int woolRed = picture.at(centre.x, centre.y, 0);
+    for (int step = 0; step < 16; ++step) {
+        const float angle = static_cast<float>(step) * 3.14159265f / 8.0f;
+        const glm::vec3 direction = std::cos(angle) * across + std::sin(angle) * up;
+        // Well inside the fleece's outline the view is mostly wool...
+        const glm::ivec2 inside = pixelOf(0, 0.36f * direction);
+        const float coverage = (picture.at(inside.x, inside.y, 0) - 51.0f) / static_cast<float>(woolRed - 51);
+        EXPECT_GT(coverage, 0.5f) << "direction " << step;
+        // ...and just past half a unit, where the slices' squares end, untouched.
+        const glm::ivec2 outside = pixelOf(0, 0.55f * direction);
+        EXPECT_EQ(picture.at(outside.x, outside.y, 0), 51) << "direction " << step;
+        EXPECT_EQ(picture.at(outside.x, outside.y, 1), 153) << "direction " << step;
+    }
 }
 
 TEST_F(FurScene, WoolShadesItselfAwayFromTheLight) {

@@ -94,8 +94,9 @@ protected:
                                    "resources/shaders/VolumeRendering.fragmentshader", "");
         fur->setVolumeTexture(std::make_shared<Texture3D>(colour));
         GameObject* sheep = addObject(fur, position);
+        sheep->scale(0.5f, 0.5f, 0.5f); // as the race draws its sheep
         auto* body = new GameObject();
-        body->setMaterial(litMaterial("body", sphereObj({0, 0, 0}, 0.28f, 12, 16), solidBmp(4, 4, 70, 65, 60)));
+        body->setMaterial(litMaterial("body", sphereObj({0, 0, 0}, 0.56f, 12, 16), solidBmp(4, 4, 70, 65, 60)));
         sheep->addChild(body);
         bodies.emplace_back(body);
         return sheep;

@@ -187,15 +187,22 @@ TEST(GeneratedModels, SheepLegsHangFromTheHipDownToTheGround) {
     EXPECT_LE(std::max(-leg.min.x, leg.max.x), 0.2f);
 }
 
-TEST(GeneratedModels, SheepBodyFitsInsideTheWoolsCube) {
+// The opaque body hides in the fleece on every side but the front, where the
+// head comes out; nothing reaches past the sheep's collision sphere.
+TEST(GeneratedModels, SheepBodySitsInTheFleeceWithTheHeadOutInFront) {
     const Model& body = model("sheep_body");
-    for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_GE(body.min[axis], -1.0f) << "axis " << axis;
-        EXPECT_LE(body.max[axis], 1.0f) << "axis " << axis;
+    const float sheepRadius = 1.4f; // (0.5 + 0.2) / 0.5 in model units
+    for (const glm::vec3& p : body.positions)
+        ASSERT_LE(glm::length(p), sheepRadius) << "body reaches past the sheep's sphere";
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_GE(body.min[axis], -Dim::fleeceRadius) << "axis " << axis;
+        EXPECT_LE(body.max[axis], Dim::fleeceRadius) << "axis " << axis;
     }
-    // The head and its nose lead towards +z, where the sheep looks.
-    EXPECT_GT(body.max.z, 0.6f);
-    EXPECT_GT(body.max.z, -body.min.z);
+    EXPECT_GE(body.min.z, -Dim::fleeceRadius) << "the rump stays in the wool";
+    // The head and its nose lead towards +z, where the sheep looks, well out of the wool.
+    EXPECT_GT(body.max.z, Dim::fleeceRadius + 0.3f);
+    // The fleece stays inside the unit cube of fur slices: 0.5 world units at scale 0.5.
+    EXPECT_LE(Dim::fleeceRadius * 0.5f, 0.5f);
 }
 
 TEST(GeneratedModels, DuckStandsWhereASheepsHoovesWouldAndFitsItsSphere) {

@@ -1,8 +1,8 @@
 // The sheep's body and legs and the bonus duck. The sheep is drawn at scale
-// 0.5: its woolly volume fills a ball of radius 0.4 model units around the
-// origin, so the opaque body stays inside it and only the head, ears and legs
-// come out; the legs hang from their hips down to the hoof sole 1.4 units
-// below, where the ground is when the sheep rests on its 0.7 sphere.
+// 0.5: its woolly volume fills a ball of about fleeceRadius model units around
+// the origin, so the opaque body stays inside it and only the head, ears and
+// lower legs come out; the legs hang from their hips down to the hoof sole 1.4
+// units below, where the ground is when the sheep rests on its 0.7 sphere.
 
 #include <cmath>
 
@@ -54,26 +54,28 @@ Mesh lumpyBlob(int n, const std::function<float(const glm::vec3& direction)>& ra
 }
 
 Mesh buildSheepBody() {
+    using ModelDimensions::fleeceRadius;
     Mesh body;
-    // The torso stays inside the woolly ball, which the fur is drawn as.
+    // The torso stays deep inside the woolly ball, which the fur is drawn as,
+    // so it gives the fleece an opaque core without showing through it.
     const UvRect wool = sheepUv(SheepAtlas::wool);
-    body.append(ellipsoid({0.0f, -0.04f, 0.0f}, {0.29f, 0.3f, 0.36f}, 4, wool));
+    body.append(ellipsoid({0.0f, 0.0f, 0.0f}, {0.42f, 0.42f, 0.5f}, 4, wool));
 
-    Mesh neck = tube({{0.0f, 0.0f, 0.22f}, {0.0f, 0.08f, 0.36f}, {0.0f, 0.13f, 0.44f}}, {0.15f, 0.12f, 0.1f}, 8,
+    Mesh neck = tube({{0.0f, 0.06f, 0.38f}, {0.0f, 0.16f, 0.66f}, {0.0f, 0.24f, 0.86f}}, {0.22f, 0.2f, 0.17f}, 8,
                      sheepUv(SheepAtlas::face));
     computeNormals(neck, 70.0f);
     body.append(neck);
 
-    // The head, out in front of the wool: long towards the muzzle, narrower at
-    // the nose, tipped down a little.
-    const glm::vec3 headCentre(0.0f, 0.16f, 0.52f);
+    // The head comes out of the front of the wool: long towards the muzzle,
+    // narrower at the nose, tipped down a little.
+    const glm::vec3 headCentre(0.0f, 0.26f, fleeceRadius + 0.1f);
     const glm::mat4 headTilt = glm::rotate(glm::translate(glm::mat4(1.0f), headCentre), 0.35f, glm::vec3(1, 0, 0));
     Mesh head = blob(4,
                      [](const glm::vec3& d) {
                          const float front = std::fmax(d.z, 0.0f);
                          const float narrowing = 1.0f - 0.35f * front * front;
-                         return glm::vec3(d.x * 0.12f * narrowing, d.y * 0.13f * narrowing,
-                                          d.z * (d.z > 0.0f ? 0.21f : 0.12f));
+                         return glm::vec3(d.x * 0.2f * narrowing, d.y * 0.22f * narrowing,
+                                          d.z * (d.z > 0.0f ? 0.34f : 0.2f));
                      },
                      sheepUv(SheepAtlas::face));
     head.transform(headTilt);
@@ -81,17 +83,17 @@ Mesh buildSheepBody() {
     body.append(head);
 
     // Nose pad at the tip of the muzzle, eyes on either side of the head.
-    Mesh nose = ellipsoid({0.0f, -0.01f, 0.2f}, {0.05f, 0.042f, 0.025f}, 2, sheepUv(SheepAtlas::nose));
+    Mesh nose = ellipsoid({0.0f, -0.015f, 0.325f}, {0.085f, 0.07f, 0.04f}, 2, sheepUv(SheepAtlas::nose));
     nose.transform(headTilt);
     body.append(nose);
     for (float side : {-1.0f, 1.0f}) {
-        Mesh eye = ellipsoid({side * 0.09f, 0.05f, 0.06f}, {0.03f, 0.033f, 0.03f}, 2, sheepUv(SheepAtlas::eye));
+        Mesh eye = ellipsoid({side * 0.15f, 0.085f, 0.1f}, {0.05f, 0.055f, 0.05f}, 2, sheepUv(SheepAtlas::eye));
         eye.transform(headTilt);
         body.append(eye);
 
-        // Ears stick out sideways and droop a little, pink inside.
-        Mesh ear = leaf(0.18f, 0.052f, 0.013f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.085f, 0.09f, -0.06f));
+        // Ears stick out sideways past the wool and droop a little, pink inside.
+        Mesh ear = leaf(0.3f, 0.088f, 0.022f, sheepUv(SheepAtlas::earInside), sheepUv(SheepAtlas::earOutside));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), headCentre + glm::vec3(side * 0.14f, 0.15f, -0.1f));
         m = glm::rotate(m, side * 1.45f, glm::vec3(0, 1, 0));   // point sideways
         m = glm::rotate(m, 0.35f, glm::vec3(1, 0, 0));          // droop
         m = glm::rotate(m, -side * 0.5f, glm::vec3(0, 0, 1));   // open towards the front
@@ -109,9 +111,10 @@ Mesh buildSheepLeg() {
     auto heightOfRow = [&](int row) { return top - (top + legLength) * static_cast<float>(row) / LegAtlas::height; };
     const float woolEnd = heightOfRow(LegAtlas::woolBottom), hoofTop = heightOfRow(LegAtlas::hoofTop);
     // Profile from the sole up: hoof, slender lower leg, knee, a woolly thigh.
+    // Below the fleece only the lower leg and the hoof show.
     const std::vector<glm::vec2> profile = {
-        {0.0f, -legLength},         {0.085f, -legLength},      {0.08f, hoofTop},
-        {0.056f, hoofTop + 0.05f},  {0.05f, -1.0f},            {0.062f, woolEnd - 0.05f},
+        {0.0f, -legLength},         {0.095f, -legLength},      {0.09f, hoofTop},
+        {0.066f, hoofTop + 0.05f},  {0.058f, -1.0f},           {0.066f, woolEnd - 0.05f},
         {0.085f, woolEnd},          {0.105f, woolEnd + 0.18f}, {0.1f, -0.2f},
         {0.085f, 0.04f},            {0.0f, top}};
     Mesh leg = lathe(profile, 8, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
