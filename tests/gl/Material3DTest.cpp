@@ -221,6 +221,23 @@ TEST_F(FurScene, LeavesCullingAndDepthWritesOnAndCompositesPremultiplied) {
     EXPECT_EQ(static_cast<unsigned>(frameBuffer), cameraManager.views[0].frameBuffer->id);
 }
 
+TEST_F(FurScene, WoolIsHiddenBehindWhatTheViewAlreadyHolds) {
+    ObservedFur fur(0);
+    viewFrom({0.0f, 0.6f, 2.2f});
+    // Something already drawn just in front of the camera covers the whole view:
+    // its depth (0.6) lies in front of every slice but behind the composition quad (0.5).
+    cameraManager.views[0].frameBuffer->bind();
+    glClearDepth(0.6);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+
+    drawFur(fur);
+    const Picture picture = viewPicture(0);
+    const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
+    EXPECT_EQ(picture.at(centre.x, centre.y, 0), 51);
+    EXPECT_EQ(picture.at(centre.x, centre.y, 1), 153);
+}
+
 TEST_F(FurScene, NothingIsDrawnWithoutVolumeOrView) {
     ObservedFur fur;
     viewFrom({2, 1, 2});
