@@ -121,15 +121,15 @@ TEST_F(GeneratedAssets, SkyFacesMakeOneCubeMap) {
 
 // The music as SDL, the game's audio reader, takes it.
 TEST_F(GeneratedAssets, MusicIsAWavSdlReads) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromFile("resources/sounds/tundel_sheep_version.wav", "rb"), 1, &spec, &samples,
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromFile("resources/sounds/tundel_sheep_version.wav", "rb"), 1, &wavFormat, &samples,
                              &length),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    const double seconds = static_cast<double>(length) / (spec.freq * spec.channels * 2);
+    EXPECT_EQ(wavFormat.format, AUDIO_S16LSB);
+    const double seconds = static_cast<double>(length) / (wavFormat.freq * wavFormat.channels * 2);
     EXPECT_GE(seconds, 60.0);
     EXPECT_LE(seconds, 120.0);
     SDL_FreeWAV(samples);
