@@ -1,0 +1,56 @@
+#include "PhysicsGameObject.h"
+
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Engine.h"
+
+namespace Brisvane {
+
+btTransform toTransform(const glm::mat4& m) {
+    btTransform t;
+    t.setFromOpenGLMatrix(&m[0][0]);
+    return t;
+}
+
+glm::mat4 toMatrix(const btTransform& t) {
+    glm::mat4 m(1.0f);
+    t.getOpenGLMatrix(&m[0][0]);
+    return m;
+}
+
+void MotionState::getWorldTransform(btTransform& worldTransform) const {
+    if (owner)
+        worldTransform = toTransform(owner->getModelMatrix());
+}
+
+void MotionState::setWorldTransform(const btTransform& worldTransform) {
+    if (!owner)
+        return;
+    glm::mat4 m = toMatrix(worldTransform);
+    m[0] *= owner->bodyScale.x;
+    m[1] *= owner->bodyScale.y;
+    m[2] *= owner->bodyScale.z;
+    owner->setModelMatrix(m);
+}
+
+PhysicsGameObject::PhysicsGameObject(float sx, float sy, float sz) : bodyScale(sx, sy, sz) {
+    collisionShape = new btSphereShape(std::sqrt(sx * sx + sy * sy + sz * sz));
+    motionState = new MotionState(this);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, motionState, collisionShape, btVector3(0, 0, 0));
+    body = new btRigidBody(info);
+    dynamicsWorld->addRigidBody(body, 1, 1);
+}
+
+PhysicsGameObject::~PhysicsGameObject() {
+    if (dynamicsWorld)
+        dynamicsWorld->removeRigidBody(body);
+    delete collisionShape;
+    delete motionState;
+    delete body;
+}
+
+void PhysicsGameObject::placeBody(const glm::mat4& placement) { body->setWorldTransform(toTransform(placement)); }
+
+} // namespace Brisvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <LinearMath/btMotionState.h>
+#include <glm/vec3.hpp>
+
+#include "GameObject.h"
+
+class btCollisionShape;
+class btRigidBody;
+
+namespace Brisvane {
+
+class PhysicsGameObject;
+
+// Converts between a column-major model matrix and a Bullet transform (upper-left
+// 3 x 3 block as the basis, column 3 as the origin).
+btTransform toTransform(const glm::mat4& m);
+glm::mat4 toMatrix(const btTransform& t);
+
+// Couples a rigid body to its game object: after every simulation step the body's
+// transform, scaled by the object's bodyScale, becomes the object's model matrix.
+class MotionState : public btMotionState {
+public:
+    explicit MotionState(PhysicsGameObject* owner) : owner(owner) {}
+
+    // The starting transform: the owner's model matrix (identity without owner).
+    void getWorldTransform(btTransform& worldTransform) const override;
+    // Writes body transform x scale(bodyScale) into the owner's model matrix.
+    void setWorldTransform(const btTransform& worldTransform) override;
+
+    PhysicsGameObject* owner; // not owned; null makes both operations do nothing
+};
+
+// A game object that owns a rigid body in the engine's dynamics world. The body is
+// the authority on where the object is. Built with a sphere of radius |scale|,
+// mass 1 and Bullet's defaults; each kind changes what it needs after construction.
+class PhysicsGameObject : public GameObject {
+public:
+    PhysicsGameObject(float sx, float sy, float sz);
+    ~PhysicsGameObject() override;
+
+    // Moves the body to a placement matrix; the model matrix follows at the next step.
+    void placeBody(const glm::mat4& placement);
+
+    btCollisionShape* collisionShape = nullptr; // the default sphere, owned
+    MotionState* motionState = nullptr;         // owned
+    btRigidBody* body = nullptr;                // owned, in dynamicsWorld while this object lives
+    glm::vec3 bodyScale{1.0f};                  // scale of the drawn model along its own axes
+};
+
+} // namespace Brisvane
