@@ -150,13 +150,9 @@ TEST_P(MeshObstacleTest, CollidesWithItsUnscaledModelAndStaysInPlace) {
     const glm::vec3 target = site + centreOfTriangleFacingZ(*model);
     EXPECT_LT(rayHitFraction(glm::vec3(target.x, target.y, site.z + 40.0f), target - glm::vec3(0, 0, 0.01f)), 1.0f)
         << "the unscaled mesh is where the ball is thrown";
-    PhysicsGameObject ball(0.5f, 0.5f, 0.5f);
-    ball.body->setMassProps(50.0f, btVector3(10, 10, 10));
-    ball.placeBody(placementAt(glm::vec3(target.x, target.y, site.z + 30.0f)));
-    ball.body->setGravity(btVector3(0, 0, 0));
-    ball.body->setLinearVelocity(btVector3(0, 0, -40));
+    const auto ball = throwBall(0.5f, 50.0f, glm::vec3(target.x, target.y, site.z + 30.0f), glm::vec3(0, 0, -40));
     PhysicsWorld::run(1.5);
-    EXPECT_GT(ball.body->getLinearVelocity().distance(btVector3(0, 0, -40)), 1.0f) << "the ball hit it";
+    EXPECT_GT(ball->body->getLinearVelocity().distance(btVector3(0, 0, -40)), 1.0f) << "the ball hit it";
     expectVecNear(toVec(object.body->getWorldTransform().getOrigin()), site, 1e-5f);
     expectVecNear(glm::vec3(object.getModelMatrix()[3]), site, 1e-5f);
     EXPECT_NEAR(glm::length(glm::vec3(object.getModelMatrix()[1])), 2.0f, 1e-4f) << "drawn scaled";
@@ -193,11 +189,7 @@ TEST_F(ObstacleTest, ScarecrowHitOffCentreTurnsAboutTheVerticalOnly) {
     const std::shared_ptr<ModelData> model = acquireModel("resources/models/scarecrow_body.obj");
     // A heavy ball thrown along -z at the part of the scarecrow farthest from its post.
     const glm::vec3 target = glm::vec3(placement * glm::vec4(centreOfTriangleFacingZ(*model, true), 1.0f));
-    PhysicsGameObject ball(0.3f, 0.3f, 0.3f);
-    ball.body->setMassProps(50.0f, btVector3(10, 10, 10));
-    ball.placeBody(placementAt(glm::vec3(target.x, target.y, site.z + 20.0f)));
-    ball.body->setGravity(btVector3(0, 0, 0));
-    ball.body->setLinearVelocity(btVector3(0, 0, -30));
+    const auto ball = throwBall(0.3f, 50.0f, glm::vec3(target.x, target.y, site.z + 20.0f), glm::vec3(0, 0, -30));
     // Some twist in every direction as well: only the one about the vertical may act.
     post.body->applyTorqueImpulse(btVector3(3, 0.5f, 7));
     PhysicsWorld::run(1.0);
