@@ -18,6 +18,8 @@
 #include "Material.h"
 #include "ModelData.h"
 #include "PhysicsWorld.h"
+#include "Pixels.h"
+#include "RenderScene.h"
 #include "ResourceCache.h"
 #include "Scarecrow.h"
 #include "Stone.h"
@@ -245,6 +247,38 @@ TEST_F(ObstacleTest, ModelWithoutTrianglesKeepsTheDefaultSphere) {
     EXPECT_FALSE(object.installMeshShape(*noModel));
     EXPECT_EQ(object.body->getCollisionShape(), object.collisionShape);
     PhysicsWorld::run(1.0 / 60.0);
+}
+
+// Obstacles drawn by the render passes.
+class ObstacleSceneTest : public RenderTest {
+protected:
+    // The views are cleared to this green; nothing the passes draw is as green.
+    static bool isBackground(const Picture& picture, const glm::ivec2& pixel) {
+        return std::abs(picture.at(pixel.x, pixel.y, 0) - 51) + std::abs(picture.at(pixel.x, pixel.y, 1) - 153) +
+                   std::abs(picture.at(pixel.x, pixel.y, 2) - 51) < 12;
+    }
+
+    PhysicsWorld world; // outlives the objects, which TearDown deletes
+};
+
+TEST_F(ObstacleSceneTest, DrawnWhereItsBodyIsFromTheFirstStepOn) {
+    useGameLight();
+    const glm::vec3 placed(8.0f, 0.0f, 0.0f);
+    addGameObject(new Barrel(1.0f, 1.0f, 1.0f, placementAt(placed)));
+    addView(cameraAt(glm::vec3(4, 2, 16), glm::vec3(4, 0, 0)), projection());
+    const glm::ivec2 originPixel = pixelOf(0, glm::vec3(0.0f)), placedPixel = pixelOf(0, placed);
+
+    renderFrame();
+    const Picture beforeStep = viewPicture(0);
+    EXPECT_FALSE(isBackground(beforeStep, originPixel)) << "drawn at the origin until the first step";
+    EXPECT_TRUE(isBackground(beforeStep, placedPixel));
+
+    PhysicsWorld::run(1.0 / 60.0);
+    renderFrame();
+    const Picture afterStep = viewPicture(0);
+    writePng(screenshotFolder() + "/barrel-after-first-step.png", afterStep);
+    EXPECT_TRUE(isBackground(afterStep, originPixel));
+    EXPECT_FALSE(isBackground(afterStep, placedPixel)) << "drawn at its body's place";
 }
 
 } // namespace
