@@ -57,7 +57,7 @@ public:
 
 private:
     // How much dust the parent raises, 0..1: by its squared speed for a physics
-    // parent, 0.5 without a parent.
+    // parent, 0.5 otherwise (no parent, or one without a body).
     float intensity();
 
     VertexArray vertexArray;

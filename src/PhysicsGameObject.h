@@ -48,6 +48,7 @@ public:
     // Gives the body another collision shape, owned by this object from now on
     // (with the triangle mesh it is built over, if any) and released after the
     // body has left the world. The default sphere stays in collisionShape.
+    // Meant for construction, before the world has paired the body with others.
     void installShape(btCollisionShape* shape, btTriangleMesh* mesh = nullptr);
     // Makes the material's model, as stored (unscaled), the collision shape: a
     // static triangle-mesh shape with a quantized BVH. A model without triangles
