@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Engine.h"
+#include "Material.h"
 
 namespace Brisvane {
 
@@ -46,11 +47,28 @@ PhysicsGameObject::PhysicsGameObject(float sx, float sy, float sz) : bodyScale(s
 PhysicsGameObject::~PhysicsGameObject() {
     if (dynamicsWorld)
         dynamicsWorld->removeRigidBody(body);
-    delete collisionShape;
-    delete motionState;
     delete body;
+    delete motionState;
+    delete collisionShape;
+    // installedShape, then installedMesh, go with the members: the body no longer uses them.
 }
 
 void PhysicsGameObject::placeBody(const glm::mat4& placement) { body->setWorldTransform(toTransform(placement)); }
+
+void PhysicsGameObject::installShape(btCollisionShape* shape, btTriangleMesh* mesh) {
+    body->setCollisionShape(shape);
+    installedShape.reset(shape);
+    installedMesh.reset(mesh);
+}
+
+bool PhysicsGameObject::installMeshShape(const Material& material) {
+    std::unique_ptr<btTriangleMesh> mesh(material.createTriangleMesh());
+    // A BVH over no triangles has no bounds; the body keeps its sphere instead.
+    if (mesh->getNumTriangles() == 0)
+        return false;
+    auto* shape = new btBvhTriangleMeshShape(mesh.get(), true, true);
+    installShape(shape, mesh.release());
+    return true;
+}
 
 } // namespace Brisvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <LinearMath/btMotionState.h>
 #include <glm/vec3.hpp>
 
@@ -7,9 +9,11 @@
 
 class btCollisionShape;
 class btRigidBody;
+class btTriangleMesh;
 
 namespace Brisvane {
 
+class Material;
 class PhysicsGameObject;
 
 // Converts between a column-major model matrix and a Bullet transform (upper-left
@@ -41,11 +45,25 @@ public:
 
     // Moves the body to a placement matrix; the model matrix follows at the next step.
     void placeBody(const glm::mat4& placement);
+    // Gives the body another collision shape, owned by this object from now on
+    // (with the triangle mesh it is built over, if any) and released after the
+    // body has left the world. The default sphere stays in collisionShape.
+    // Meant for construction, before the world has paired the body with others.
+    void installShape(btCollisionShape* shape, btTriangleMesh* mesh = nullptr);
+    // Makes the material's model, as stored (unscaled), the collision shape: a
+    // static triangle-mesh shape with a quantized BVH. A model without triangles
+    // cannot make a shape; the default sphere then stays and false is returned.
+    bool installMeshShape(const Material& material);
 
     btCollisionShape* collisionShape = nullptr; // the default sphere, owned
     MotionState* motionState = nullptr;         // owned
     btRigidBody* body = nullptr;                // owned, in dynamicsWorld while this object lives
     glm::vec3 bodyScale{1.0f};                  // scale of the drawn model along its own axes
+
+private:
+    // Declared mesh first, so that the shape built over it is destroyed first.
+    std::unique_ptr<btTriangleMesh> installedMesh;    // the triangles installedShape is built over
+    std::unique_ptr<btCollisionShape> installedShape; // replaces the sphere in the body, if set
 };
 
 } // namespace Brisvane

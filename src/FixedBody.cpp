@@ -1,0 +1,28 @@
+#include "FixedBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Material.h"
+#include "PhysicsGameObject.h"
+
+namespace Brisvane {
+
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath) {
+    return new Material(modelPath, texturePath, "resources/shaders/ShadowMapping.vertexshader",
+                        "resources/shaders/ShadowMapping.fragmentshader");
+}
+
+Material& buildFixedBody(PhysicsGameObject& object, const std::string& modelPath, const std::string& texturePath,
+                         const glm::mat4& placement, FixedShape shape, const glm::vec3& angularFactor) {
+    Material* material = createShadowMappedMaterial(modelPath, texturePath);
+    object.setMaterial(material);
+    object.placeBody(placement);
+    object.body->setLinearFactor(btVector3(0, 0, 0));
+    object.body->setAngularFactor(btVector3(angularFactor.x, angularFactor.y, angularFactor.z));
+    if (shape == FixedShape::modelMesh)
+        object.installMeshShape(*material);
+    object.body->setMassProps(1.0f, btVector3(1, 1, 1));
+    return *material;
+}
+
+} // namespace Brisvane

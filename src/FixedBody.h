@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace Brisvane {
+
+class Material;
+class PhysicsGameObject;
+
+// The material of every course mesh: the model and texture lit and shadowed by
+// the ShadowMapping program. The caller owns it.
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath);
+
+// How a fixed body collides: with the default sphere of its scale or with its
+// model's own triangles.
+enum class FixedShape { defaultSphere, modelMesh };
+
+// Makes `object` a course body that stays where it is put: gives it the
+// shadow-mapped material of the model and texture, places its body at
+// `placement`, lets forces and impulses neither move it nor turn it except
+// along `angularFactor`, installs the shape and gives it mass 1 with unit
+// inertia. Returns the material, which the object owns.
+Material& buildFixedBody(PhysicsGameObject& object, const std::string& modelPath, const std::string& texturePath,
+                         const glm::mat4& placement, FixedShape shape, const glm::vec3& angularFactor = glm::vec3(0.0f));
+
+} // namespace Brisvane

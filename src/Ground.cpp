@@ -1,0 +1,19 @@
+#include "Ground.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "FixedBody.h"
+
+namespace Brisvane {
+
+Ground::Ground() : PhysicsGameObject(1.0f, 1.0f, 1.0f) {
+    // Shown where it lies from the first frame, before any physics step.
+    setModelMatrix(glm::mat4(1.0f));
+    buildFixedBody(*this, "resources/models/ground.obj", "resources/texures/ground_texture.bmp", glm::mat4(1.0f),
+                   FixedShape::modelMesh);
+    body->setActivationState(DISABLE_DEACTIVATION);
+}
+
+Ground::~Ground() = default;
+
+} // namespace Brisvane
