@@ -1,5 +1,7 @@
 #include "Flag.h"
 
+#include <glm/common.hpp>
+
 #include "FixedBody.h"
 #include "Material.h"
 #include "ModelData.h"

@@ -1,0 +1,198 @@
+#include "ParticleEmitter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "CameraManager.h"
+#include "Engine.h"
+#include "PhysicsGameObject.h"
+#include "RenderPasses.h"
+#include "ResourceCache.h"
+
+namespace Brisvane {
+
+namespace {
+
+// The quad every particle is drawn as, a triangle strip facing +z.
+const float quadCorners[12] = {-0.5f, -0.5f, 0.0f, 0.5f, -0.5f, 0.0f, -0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f};
+const glm::vec4 dustColour(206.0f, 176.0f, 140.0f, 125.0f);
+// Particles fade out over their last second of life.
+constexpr float fadeSeconds = 1.0f;
+
+// Creates an array buffer of `bytes` bytes, with `data` or none.
+unsigned int createArrayBuffer(GLsizeiptr bytes, const void* data, GLenum usage) {
+    unsigned int buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    return buffer;
+}
+
+// Orphans the buffer's storage (so the driver need not wait for the draw that
+// still reads it) and uploads `bytes` bytes of `data` to its start.
+void uploadStream(unsigned int buffer, GLsizeiptr capacity, GLsizeiptr bytes, const void* data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
+// Feeds attribute `location` from `buffer`, tightly packed from its start.
+void attributeFrom(GLuint location, unsigned int buffer, GLint components, GLenum type, GLboolean normalised) {
+    glEnableVertexAttribArray(location);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(location, components, type, normalised, 0, nullptr);
+}
+
+} // namespace
+
+ParticleEmitter::ParticleEmitter() {
+    program = acquireShader("resources/shaders/Particle.vertexshader", "resources/shaders/Particle.fragmentshader", "");
+    cameraRightLocation = glGetUniformLocation(program->id, "CameraRight_worldspace");
+    cameraUpLocation = glGetUniformLocation(program->id, "CameraUp_worldspace");
+    viewProjectionLocation = glGetUniformLocation(program->id, "VP");
+    textureSamplerLocation = glGetUniformLocation(program->id, "myTextureSampler");
+    texture = acquireTexture("resources/texures/dustParticle.DDS");
+    quadBuffer = createArrayBuffer(sizeof quadCorners, quadCorners, GL_STATIC_DRAW);
+    positionBuffer = createArrayBuffer(sizeof positionSizeData, nullptr, GL_STREAM_DRAW);
+    colourBuffer = createArrayBuffer(sizeof colourData, nullptr, GL_STREAM_DRAW);
+}
+
+ParticleEmitter::~ParticleEmitter() {
+    const unsigned int buffers[3] = {quadBuffer, positionBuffer, colourBuffer};
+    glDeleteBuffers(3, buffers);
+}
+
+float ParticleEmitter::intensity() {
+    const auto* sheep = dynamic_cast<PhysicsGameObject*>(parent);
+    if (!sheep)
+        return 0.5f;
+    // No dust below a speed of sqrt(15), full dust from sqrt(150).
+    const float speedSquared = sheep->body->getLinearVelocity().length2();
+    return std::clamp((speedSquared - 15.0f) / 135.0f, 0.0f, 1.0f);
+}
+
+void ParticleEmitter::update(double dt) {
+    GameObject::update(dt);
+
+    // 10 to 49 particles per second at full intensity, fractions carried over.
+    spawnAccumulator += static_cast<float>((std::rand() % 40 + 10) * dt) * intensity();
+    const int owed = static_cast<int>(spawnAccumulator);
+    for (int i = 0; i < owed; ++i)
+        spawnParticle();
+
+    particleCount = 0;
+    for (int i = 0; i < maxParticles; ++i) {
+        Particle& p = particles[i];
+        p.life -= static_cast<float>(dt);
+        // Shrinking stops at zero: a negative size would draw a growing mirrored quad.
+        p.size = std::max(0.0f, p.size - 0.05f * static_cast<float>(dt));
+        p.colour.a = std::min(p.colour.a, dustColour.a * std::clamp(p.life / fadeSeconds, 0.0f, 1.0f));
+        if (p.life > 0.0f || p.colour.a > 0.0f || p.size > 0.0f) {
+            // A random walk of one step per frame: sideways either way, upwards or not.
+            float x = static_cast<float>(std::rand() % 10) / 10.0f;
+            const float y = static_cast<float>(std::rand() % 2) / 10.0f;
+            float z = static_cast<float>(std::rand() % 10) / 10.0f;
+            if (std::rand() % 2)
+                x = -x;
+            if (std::rand() % 2)
+                z = -z;
+            p.position += p.drift * glm::vec3(x, y, z);
+            float* positionSize = &positionSizeData[i * 4];
+            positionSize[0] = p.position.x;
+            positionSize[1] = p.position.y;
+            positionSize[2] = p.position.z;
+            positionSize[3] = p.size;
+            for (int c = 0; c < 4; ++c)
+                colourData[i * 4 + c] = static_cast<unsigned char>(p.colour[c]);
+        }
+        // Every slot is drawn; one that was not written keeps its last, invisible, state.
+        ++particleCount;
+    }
+}
+
+int ParticleEmitter::findFreeParticle() {
+    const auto isFree = [this](int i) {
+        const Particle& p = particles[i];
+        return p.life < 0.0f || p.colour.a < 0.0f || p.size < 0.0f;
+    };
+    for (int i = lastUsedParticle; i < maxParticles; ++i) {
+        if (isFree(i)) {
+            lastUsedParticle = i;
+            return i;
+        }
+    }
+    for (int i = 0; i < lastUsedParticle; ++i) {
+        if (isFree(i)) {
+            lastUsedParticle = i;
+            return i;
+        }
+    }
+    return 0; // none free: slot 0 is overwritten
+}
+
+void ParticleEmitter::spawnParticle() {
+    Particle& p = particles[findFreeParticle()];
+    p.position = getPosition();
+    p.life = static_cast<float>(std::rand() % 5 + 1);
+    p.drift = static_cast<float>(std::rand() % 2 + 1) / 10.0f;
+    p.colour = dustColour;
+    p.size = static_cast<float>(std::rand() % 1000) / 2000.0f + 0.1f;
+    spawnAccumulator -= 1.0f;
+}
+
+void ParticleEmitter::draw(int player) {
+    GameObject::draw(player);
+    if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size())
+        return;
+    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    view.frameBuffer->bind();
+
+    uploadStream(positionBuffer, sizeof positionSizeData, particleCount * 4 * sizeof(float), positionSizeData);
+    uploadStream(colourBuffer, sizeof colourData, particleCount * 4, colourData);
+
+    if (particleBlending) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Dust is hidden by what stands in front of it but hides nothing itself.
+    glDepthMask(GL_FALSE);
+
+    program->bind();
+    texture->bind(0);
+    glUniform1i(textureSamplerLocation, 0);
+    // The camera's right and up axes in world coordinates are the first two rows of V.
+    const glm::mat4& v = view.viewMatrix;
+    glUniform3f(cameraRightLocation, v[0][0], v[1][0], v[2][0]);
+    glUniform3f(cameraUpLocation, v[0][1], v[1][1], v[2][1]);
+    const glm::mat4 viewProjection = view.projectionMatrix * v;
+    glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, &viewProjection[0][0]);
+
+    attributeFrom(0, quadBuffer, 3, GL_FLOAT, GL_FALSE);
+    attributeFrom(1, positionBuffer, 4, GL_FLOAT, GL_FALSE);
+    attributeFrom(2, colourBuffer, 4, GL_UNSIGNED_BYTE, GL_TRUE);
+    // The quad's corners advance per vertex, centre, size and colour per particle.
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+
+    renderedVertices += particleCount;
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, particleCount);
+
+    glDepthMask(GL_TRUE);
+    glVertexAttribDivisor(1, 0);
+    glVertexAttribDivisor(2, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    texture->unbind(0);
+    program->unbind();
+    for (GLuint location : {0u, 1u, 2u})
+        glDisableVertexAttribArray(location);
+    view.frameBuffer->unbind();
+}
+
+void ParticleEmitter::drawShadow() {}
+
+} // namespace Brisvane

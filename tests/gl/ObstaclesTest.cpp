@@ -1,0 +1,237 @@
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "Barn.h"
+#include "Barrel.h"
+#include "Engine.h"
+#include "FixedBody.h"
+#include "Flag.h"
+#include "GlTestContext.h"
+#include "GlmExpect.h"
+#include "Material.h"
+#include "ModelData.h"
+#include "PhysicsWorld.h"
+#include "ResourceCache.h"
+#include "Scarecrow.h"
+#include "Stone.h"
+#include "StrawBale.h"
+#include "Tree.h"
+
+using namespace Brisvane;
+using namespace testsupport;
+
+namespace {
+
+glm::vec3 toVec(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+
+const glm::vec3 site(10.0f, 2.0f, -4.0f);
+
+// Builds an obstacle of one kind at `site`, drawn at a uniform scale.
+using Build = std::function<PhysicsGameObject*(float scale, const glm::mat4& placement)>;
+
+struct ObstacleKind {
+    std::string name;
+    Build build;
+    std::string model;            // the model it draws
+    glm::vec3 angularFactor{0.0f}; // the rotation hits may give it
+};
+
+void PrintTo(const ObstacleKind& kind, std::ostream* out) { *out << kind.name; }
+
+// Obstacles in the engine's physics world, with a context for their materials.
+class ObstacleTest : public GlTest {
+protected:
+    PhysicsGameObject* make(const Build& build, float scale, const glm::mat4& placement) {
+        objects.emplace_back(build(scale, placement));
+        return objects.back().get();
+    }
+    static Material& materialOf(PhysicsGameObject& object) { return *static_cast<Material*>(object.getMaterial()); }
+
+    PhysicsWorld world;
+    std::vector<std::unique_ptr<PhysicsGameObject>> objects; // deleted before the world
+};
+
+// The centre of the model's (non-degenerate) triangle whose normal is closest to the z axis.
+glm::vec3 centreOfTriangleFacingZ(const ModelData& model) {
+    const std::vector<glm::vec3>& p = model.vertexBuffer.data;
+    glm::vec3 best(0.0f);
+    float bestFacing = -1.0f;
+    for (size_t i = 0; i + 2 < p.size(); i += 3) {
+        const glm::vec3 n = glm::cross(p[i + 1] - p[i], p[i + 2] - p[i]);
+        if (glm::length(n) < 1e-3f)
+            continue;
+        const float facing = std::abs(glm::normalize(n).z);
+        if (facing > bestFacing) {
+            bestFacing = facing;
+            best = (p[i] + p[i + 1] + p[i + 2]) / 3.0f;
+        }
+    }
+    return best;
+}
+
+void expectFixedInPlace(PhysicsGameObject& object, const glm::vec3& angularFactor) {
+    EXPECT_FLOAT_EQ(object.body->getInvMass(), 0.0f) << "forces and impulses cannot move it";
+    expectVecNear(toVec(object.body->getLinearFactor()), glm::vec3(0.0f), 0.0f);
+    expectVecNear(toVec(object.body->getAngularFactor()), angularFactor, 0.0f);
+    expectVecNear(toVec(object.body->getLocalInertia()), glm::vec3(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(object.body->getFriction(), 0.5f);
+}
+
+// Barrels and stones collide as the sphere of their scale, whatever their model.
+class SphereObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleKind> {};
+
+TEST_P(SphereObstacleTest, CollidesAsTheSphereOfItsScaleAroundItsPlacement) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        PhysicsGameObject& object = *make(GetParam().build, scale, placementAt(site, 40.0f));
+        EXPECT_EQ(materialOf(object).getModel(), acquireModel(GetParam().model));
+        EXPECT_EQ(object.body->getCollisionShape(), object.collisionShape);
+        const float radius = std::sqrt(3.0f) * scale;
+        const glm::vec3 from = site + glm::vec3(20, 0, 0);
+        EXPECT_NEAR(rayHitFraction(from, site) * 20.0f, 20.0f - radius, 1e-3f);
+        expectFixedInPlace(object, GetParam().angularFactor);
+
+        PhysicsWorld::run(1.0 / 60.0);
+        EXPECT_NEAR(glm::length(glm::vec3(object.getModelMatrix()[0])), scale, 1e-5f) << "drawn at its scale";
+        expectVecNear(glm::vec3(object.getModelMatrix()[3]), site, 1e-5f);
+        objects.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SphereObstacleTest,
+    ::testing::Values(
+        ObstacleKind{"Barrel", [](float s, const glm::mat4& p) { return new Barrel(s, s, s, p); },
+                     "resources/models/barrel.obj"},
+        ObstacleKind{"Stone1", [](float s, const glm::mat4& p) { return new Stone(1, s, s, s, p); },
+                     "resources/models/stone_1.obj"},
+        ObstacleKind{"Stone2", [](float s, const glm::mat4& p) { return new Stone(2, s, s, s, p); },
+                     "resources/models/stone_2.obj"},
+        ObstacleKind{"Stone3", [](float s, const glm::mat4& p) { return new Stone(3, s, s, s, p); },
+                     "resources/models/stone_3.obj"},
+        ObstacleKind{"StoneOfAnyOtherKind", [](float s, const glm::mat4& p) { return new Stone(-4, s, s, s, p); },
+                     "resources/models/stone_3.obj"}),
+    [](const auto& info) { return info.param.name; });
+
+// The other fixed obstacles collide with their model's own triangles, unscaled.
+class MeshObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleKind> {};
+
+TEST_P(MeshObstacleTest, CollidesWithItsUnscaledModelAndStaysInPlace) {
+    PhysicsGameObject& object = *make(GetParam().build, 2.0f, placementAt(site));
+    const std::shared_ptr<ModelData> model = acquireModel(GetParam().model);
+    ASSERT_EQ(materialOf(object).getModel(), model);
+    ASSERT_GT(model->vertexBuffer.data.size(), 0u);
+
+    const btCollisionShape* shape = object.body->getCollisionShape();
+    ASSERT_EQ(shape->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
+    EXPECT_EQ(object.collisionShape->getShapeType(), SPHERE_SHAPE_PROXYTYPE) << "the sphere stays in its field";
+    btVector3 low, high;
+    shape->getAabb(btTransform::getIdentity(), low, high);
+    const float margin = shape->getMargin();
+    expectVecNear(toVec(low) + margin, model->boundsMin, 1e-4f);
+    expectVecNear(toVec(high) - margin, model->boundsMax, 1e-4f);
+    expectFixedInPlace(object, GetParam().angularFactor);
+
+    // A heavy ball thrown at the model's triangle that faces along z the most stops
+    // there at the latest; the obstacle keeps its place.
+    const glm::vec3 target = site + centreOfTriangleFacingZ(*model);
+    PhysicsGameObject ball(0.5f, 0.5f, 0.5f);
+    ball.body->setMassProps(50.0f, btVector3(10, 10, 10));
+    ball.placeBody(placementAt(glm::vec3(target.x, target.y, site.z + 30.0f)));
+    ball.body->setGravity(btVector3(0, 0, 0));
+    ball.body->setLinearVelocity(btVector3(0, 0, -40));
+    PhysicsWorld::run(1.5);
+    EXPECT_GT(ball.body->getWorldTransform().getOrigin().z(), target.z) << "the ball did not pass through";
+    expectVecNear(toVec(object.body->getWorldTransform().getOrigin()), site, 1e-5f);
+    expectVecNear(glm::vec3(object.getModelMatrix()[3]), site, 1e-5f);
+    EXPECT_NEAR(glm::length(glm::vec3(object.getModelMatrix()[1])), 2.0f, 1e-4f) << "drawn scaled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MeshObstacleTest,
+    ::testing::Values(
+        ObstacleKind{"Barn", [](float s, const glm::mat4& p) { return new Barn(s, s, s, p); },
+                     "resources/models/barn.obj"},
+        ObstacleKind{"Flag", [](float s, const glm::mat4& p) { return new Flag(s, s, s, p); },
+                     "resources/models/flag.obj"},
+        ObstacleKind{"Tree", [](float s, const glm::mat4& p) { return new Tree(1, s, s, s, p); },
+                     "resources/models/tree.obj"},
+        ObstacleKind{"TreeStump", [](float s, const glm::mat4& p) { return new Tree(2, s, s, s, p); },
+                     "resources/models/tree_stump.obj"},
+        ObstacleKind{"TreeTrunk", [](float s, const glm::mat4& p) { return new Tree(3, s, s, s, p); },
+                     "resources/models/tree_trunk.obj"},
+        ObstacleKind{"TreeOfUnknownKind", [](float s, const glm::mat4& p) { return new Tree(7, s, s, s, p); },
+                     "resources/models/tree.obj"},
+        ObstacleKind{"ScarecrowBody", [](float s, const glm::mat4& p) { return new Scarecrow(1, s, s, s, p); },
+                     "resources/models/scarecrow_body.obj", glm::vec3(0, 1, 0)},
+        ObstacleKind{"ScarecrowArms", [](float s, const glm::mat4& p) { return new Scarecrow(2, s, s, s, p); },
+                     "resources/models/scarecrow_arms.obj", glm::vec3(0, 1, 0)},
+        ObstacleKind{"ScarecrowOfUnknownKind",
+                     [](float s, const glm::mat4& p) { return new Scarecrow(0, s, s, s, p); },
+                     "resources/models/scarecrow_body.obj", glm::vec3(0, 1, 0)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ObstacleTest, ScarecrowHitOffCentreTurnsAboutTheVerticalOnly) {
+    PhysicsGameObject& post = *make([](float s, const glm::mat4& p) { return new Scarecrow(1, s, s, s, p); }, 1.0f,
+                                    placementAt(site, 30.0f));
+    post.body->applyImpulse(btVector3(3, 2, 5), btVector3(1.0f, 1.5f, 0.2f));
+    PhysicsWorld::run(0.5);
+
+    const glm::mat4 body = toMatrix(post.body->getWorldTransform());
+    expectVecNear(glm::vec3(body[3]), site, 1e-5f);
+    expectVecNear(glm::vec3(body[1]), glm::vec3(0, 1, 0), 1e-5f);
+    const float turned = std::acos(glm::dot(glm::vec3(body[0]), glm::vec3(placementAt(site, 30.0f)[0])));
+    EXPECT_GT(turned, 0.05f) << "the hit turned the post";
+    expectMatrixNear(post.getModelMatrix(), body, 1e-4f);
+}
+
+TEST_F(ObstacleTest, StrawBaleIsAHeavyBoxThatIsPushedAndFallsWithItsOwnGravity) {
+    PhysicsGameObject& bale = *make([](float s, const glm::mat4& p) { return new StrawBale(s, s, s, p); }, 2.0f,
+                                    placementAt(site));
+    const std::shared_ptr<ModelData> model = acquireModel("resources/models/strawBale.obj");
+    ASSERT_EQ(materialOf(bale).getModel(), model);
+    ASSERT_EQ(bale.body->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
+    const auto* box = static_cast<const btBoxShape*>(bale.body->getCollisionShape());
+    expectVecNear(toVec(box->getHalfExtentsWithMargin()), (model->boundsMax - model->boundsMin) * 0.5f, 1e-4f);
+    EXPECT_NEAR(bale.body->getInvMass(), 1.0f / 30.0f, 1e-6f);
+    expectVecNear(toVec(bale.body->getLocalInertia()), glm::vec3(0.1f), 1e-6f);
+    EXPECT_FLOAT_EQ(bale.body->getLinearDamping(), 0.5f);
+    EXPECT_FLOAT_EQ(bale.body->getAngularDamping(), 0.9f);
+    EXPECT_FLOAT_EQ(bale.body->getFriction(), 0.1f);
+    expectVecNear(toVec(bale.body->getGravity()), glm::vec3(0, -5, 0), 0.0f);
+    expectVecNear(toVec(bale.body->getAngularFactor()), glm::vec3(0.5f), 0.0f);
+    expectVecNear(toVec(bale.body->getWorldTransform().getOrigin()), site, 0.0f);
+
+    // Pushed sideways it slides, slowed by its damping, while it falls at 5 units/s^2.
+    bale.body->applyCentralImpulse(btVector3(30.0f * 2.0f, 0, 0));
+    PhysicsWorld::run(1.0 / 60.0);
+    const float damping = std::pow(0.5f, 1.0f / 60.0f);
+    EXPECT_NEAR(bale.body->getLinearVelocity().x(), 2.0f * damping, 1e-3f);
+    EXPECT_NEAR(bale.body->getLinearVelocity().y(), -5.0f / 60.0f * damping, 1e-3f);
+    EXPECT_GT(bale.getModelMatrix()[3].x, site.x) << "the drawn bale follows its body";
+}
+
+TEST_F(ObstacleTest, FlagKnowsItsUnscaledSizeAndRepeatsItsTextureTwiceAcross) {
+    auto* flag = static_cast<Flag*>(
+        make([](float s, const glm::mat4& p) { return new Flag(1.5f * s, s, s, p); }, 1.0f, placementAt(site)));
+    const std::shared_ptr<ModelData> model = acquireModel("resources/models/flag.obj");
+    expectVecNear(flag->extent, model->boundsMax - model->boundsMin, 0.0f);
+    EXPECT_GT(flag->extent.x, 0.0f);
+    EXPECT_EQ(materialOf(*flag).textureTiling, glm::vec2(2.0f, 1.0f));
+}
+
+TEST_F(ObstacleTest, ModelWithoutTrianglesKeepsTheDefaultSphere) {
+    PhysicsGameObject object(1.0f, 1.0f, 1.0f);
+    std::unique_ptr<Material> noModel(createShadowMappedMaterial("", "resources/texures/stuff_texture.bmp"));
+    EXPECT_FALSE(object.installMeshShape(*noModel));
+    EXPECT_EQ(object.body->getCollisionShape(), object.collisionShape);
+    PhysicsWorld::run(1.0 / 60.0);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include <cmath>
+#include <memory>
+
+#include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include "CameraManager.h"
+#include "Engine.h"
+#include "GlmExpect.h"
+#include "ParticleEmitter.h"
+#include "PhysicsGameObject.h"
+#include "PhysicsWorld.h"
+#include "RenderPasses.h"
+#include "RenderScene.h"
+
+using namespace Brisvane;
+using namespace testsupport;
+
+namespace {
+
+// A power of two: the accumulator's gains are exact in floats.
+constexpr double frame = 1.0 / 64.0;
+
+class ParticleEmitterTest : public RenderTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
+        emitter = std::make_unique<ParticleEmitter>();
+    }
+    void TearDown() override {
+        emitter.reset();
+        RenderTest::TearDown();
+    }
+
+    int liveParticles() const {
+        int live = 0;
+        for (const Particle& p : emitter->particles)
+            live += p.life > 0.0f ? 1 : 0;
+        return live;
+    }
+
+    PhysicsWorld world;
+    std::unique_ptr<ParticleEmitter> emitter;
+};
+
+TEST_F(ParticleEmitterTest, StartsWithAnEmptyPoolOfTwentyFiveSlots) {
+    EXPECT_EQ(std::size(emitter->particles), 25u);
+    for (const Particle& p : emitter->particles) {
+        EXPECT_EQ(p.life, -1.0f);
+        EXPECT_EQ(p.size, 0.0f);
+        EXPECT_EQ(p.colour, glm::vec4(0.0f));
+    }
+    EXPECT_EQ(emitter->particleCount, 0);
+    EXPECT_EQ(emitter->spawnAccumulator, 0.0f);
+}
+
+// How much dust a parent moving at a speed raises: the accumulator gains
+// (10..49) x dt x intensity in one update.
+struct SpeedCase {
+    float speedSquared;
+    float intensity;
+};
+
+class EmitterIntensityTest : public ParticleEmitterTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(EmitterIntensityTest, GrowsWithTheParentsSquaredSpeed) {
+    PhysicsGameObject sheep(1.0f, 1.0f, 1.0f);
+    sheep.addChild(emitter.get());
+    sheep.body->setLinearVelocity(btVector3(0, 0, std::sqrt(GetParam().speedSquared)));
+    emitter->update(frame);
+    const float gain = emitter->spawnAccumulator;
+    if (GetParam().intensity == 0.0f) {
+        EXPECT_EQ(gain, 0.0f);
+        return;
+    }
+    const float perSecond = gain / static_cast<float>(frame) / GetParam().intensity;
+    EXPECT_GE(perSecond, 10.0f);
+    EXPECT_LE(perSecond, 49.0f);
+    EXPECT_NEAR(perSecond, std::round(perSecond), 1e-3f) << "a whole number of particles per second";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, EmitterIntensityTest,
+                         ::testing::Values(SpeedCase{0.0f, 0.0f}, SpeedCase{15.0f, 0.0f}, SpeedCase{82.5f, 0.5f},
+                                           SpeedCase{150.0f, 1.0f}, SpeedCase{400.0f, 1.0f}));
+
+TEST_F(ParticleEmitterTest, SheepAtRestRaisesNoDust) {
+    PhysicsGameObject sheep(1.0f, 1.0f, 1.0f);
+    sheep.addChild(emitter.get());
+    for (int i = 0; i < 200; ++i)
+        emitter->update(frame);
+    EXPECT_EQ(emitter->spawnAccumulator, 0.0f);
+    EXPECT_EQ(liveParticles(), 0);
+}
+
+TEST_F(ParticleEmitterTest, WithoutParentDustRisesAtHalfIntensity) {
+    for (int i = 0; i < 16; ++i) {
+        const float before = emitter->spawnAccumulator;
+        emitter->update(frame);
+        const float perSecond = (emitter->spawnAccumulator - before) / static_cast<float>(frame) / 0.5f;
+        if (emitter->spawnAccumulator < before)
+            continue; // paid off by a spawn
+        EXPECT_GE(perSecond, 10.0f);
+        EXPECT_LE(perSecond, 49.0f);
+        EXPECT_NEAR(perSecond, std::round(perSecond), 1e-3f);
+    }
+    // Over 2 s, 10 to 49 particles per second at half intensity.
+    for (int i = 16; i < 128; ++i)
+        emitter->update(frame);
+    EXPECT_GE(liveParticles(), 9);
+    EXPECT_LT(emitter->spawnAccumulator, 1.0f);
+}
+
+TEST_F(ParticleEmitterTest, SpawnsAtTheParentsPositionWithRandomTraits) {
+    GameObject sheep;
+    sheep.setPosition(3.0f, 4.0f, 5.0f);
+    sheep.addChild(emitter.get());
+    emitter->spawnAccumulator = 1.5f;
+    emitter->spawnParticle();
+    EXPECT_EQ(emitter->spawnAccumulator, 0.5f);
+    const Particle& p = emitter->particles[0];
+    expectVecNear(p.position, glm::vec3(3, 4, 5), 0.0f);
+    EXPECT_EQ(p.colour, glm::vec4(206, 176, 140, 125));
+    EXPECT_GE(p.life, 1.0f);
+    EXPECT_LE(p.life, 5.0f);
+    EXPECT_EQ(p.life, std::floor(p.life));
+    EXPECT_TRUE(p.drift == 0.1f || p.drift == 0.2f) << p.drift;
+    EXPECT_GE(p.size, 0.1f);
+    EXPECT_LE(p.size, 0.5995f + 1e-6f);
+}
+
+TEST_F(ParticleEmitterTest, FullPoolOverwritesSlotZeroAndExpiredSlotsAreReused) {
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(emitter->findFreeParticle(), i);
+        emitter->spawnParticle();
+    }
+    EXPECT_EQ(emitter->findFreeParticle(), 0) << "every slot alive";
+    EXPECT_EQ(emitter->lastUsedParticle, 24);
+
+    emitter->particles[7].life = -0.5f;
+    EXPECT_EQ(emitter->findFreeParticle(), 7) << "the search wraps around";
+    EXPECT_EQ(emitter->lastUsedParticle, 7);
+    emitter->particles[3].life = -0.5f;
+    emitter->particles[20].life = -0.5f;
+    EXPECT_EQ(emitter->findFreeParticle(), 20) << "searched from the last used slot on";
+}
+
+TEST_F(ParticleEmitterTest, UpdateWalksShrinksAndFillsTheInstanceData) {
+    emitter->spawnParticle();
+    const Particle before = emitter->particles[0];
+    emitter->update(frame);
+    EXPECT_EQ(emitter->particleCount, 25) << "every slot is drawn";
+    const Particle& p = emitter->particles[0];
+    const glm::vec3 step = (p.position - before.position) / before.drift;
+    EXPECT_LE(std::abs(step.x), 0.9f + 1e-5f);
+    EXPECT_LE(std::abs(step.z), 0.9f + 1e-5f);
+    EXPECT_TRUE(std::abs(step.y) < 1e-5f || std::abs(step.y - 0.1f) < 1e-5f) << step.y;
+    EXPECT_NEAR(p.size, before.size - 0.05f * static_cast<float>(frame), 1e-6f);
+    EXPECT_NEAR(p.life, before.life - static_cast<float>(frame), 1e-6f);
+    expectVecNear(glm::vec3(emitter->positionSizeData[0], emitter->positionSizeData[1], emitter->positionSizeData[2]),
+                  p.position, 0.0f);
+    EXPECT_EQ(emitter->positionSizeData[3], p.size);
+    const unsigned char dust[4] = {206, 176, 140, 125};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(emitter->colourData[c], dust[c]) << "channel " << c;
+    for (int i = 4; i < 100; ++i)
+        EXPECT_EQ(emitter->colourData[i], 0) << "unspawned slots stay empty";
+}
+
+TEST_F(ParticleEmitterTest, ExpiredParticlesFadeAndNeverGrowBackMirrored) {
+    emitter->spawnParticle();
+    for (int i = 0; i < 64 * 30; ++i) { // 30 s with no new dust
+        emitter->spawnAccumulator = 0.0f;
+        emitter->update(frame);
+        EXPECT_GE(emitter->particles[0].size, 0.0f);
+    }
+    EXPECT_EQ(emitter->particles[0].colour.a, 0.0f);
+    EXPECT_EQ(emitter->colourData[3], 0) << "drawn fully transparent";
+    EXPECT_GE(emitter->positionSizeData[3], 0.0f);
+}
+
+// Draw state for one player view looking at the emitter.
+class ParticleDrawTest : public ParticleEmitterTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ParticleEmitterTest::SetUp());
+        addView(cameraAt(glm::vec3(0, 0, 3), glm::vec3(0)), projection());
+        cameraManager.views[0].frameBuffer->clear(true, true, 0, 0, 0, 1);
+        emitter->spawnParticle();
+        emitter->update(frame);
+        emitter->particles[0].position = glm::vec3(0.0f);
+        emitter->positionSizeData[0] = emitter->positionSizeData[1] = emitter->positionSizeData[2] = 0.0f;
+        emitter->positionSizeData[3] = 1.0f;
+        emitter->colourData[3] = 255;
+    }
+};
+
+TEST_F(ParticleDrawTest, OneInstancedDrawOfEveryParticleInTheView) {
+    renderedVertices = 0;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    emitter->draw(0);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+
+    EXPECT_EQ(primitives, 2u * 25u) << "a two-triangle strip per particle";
+    EXPECT_EQ(renderedVertices, 25);
+    EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
+    for (GLuint location : {0u, 1u, 2u}) {
+        GLint enabled = 1, divisor = 1;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        EXPECT_EQ(enabled, 0) << location;
+        EXPECT_EQ(divisor, 0) << location;
+    }
+
+    const Picture picture = viewPicture(0);
+    const glm::ivec2 centre = pixelOf(0, glm::vec3(0.0f));
+    EXPECT_GT(picture.brightness(centre.x, centre.y), 10.0f) << "the dust shows where it is";
+    EXPECT_EQ(picture.brightness(2, 2), 0.0f) << "and nowhere far from it";
+}
+
+TEST_F(ParticleDrawTest, BlendingFollowsTheRenderSettingAndStaysSo) {
+    particleBlending = false;
+    glEnable(GL_BLEND);
+    emitter->draw(0);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+
+    particleBlending = true;
+    emitter->draw(0);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+    EXPECT_EQ(glInteger(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_SRC_ALPHA), GL_ONE);
+    EXPECT_EQ(glInteger(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+}
+
+TEST_F(ParticleDrawTest, PlayerWithoutViewDrawsNothing) {
+    renderedVertices = 0;
+    emitter->draw(1);
+    emitter->drawShadow();
+    EXPECT_EQ(renderedVertices, 0);
+}
+
+} // namespace
