@@ -110,7 +110,12 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
       leftKey(leftKey),
       rightKey(rightKey),
       playerIndex(playerIndex) {
+    // Drawn at its placement and scale from the first frame, as the body's
+    // motion state will write it at every step.
     modelMatrix = placement;
+    modelMatrix[0] *= sx;
+    modelMatrix[1] *= sy;
+    modelMatrix[2] *= sz;
 
     auto* wool = new Material3D(sheepModel, "resources/shaders/VolumeRendering.vertexshader",
                                 "resources/shaders/VolumeRendering.fragmentshader", "");

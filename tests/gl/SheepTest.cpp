@@ -14,6 +14,7 @@
 #include "Leg.h"
 #include "Material.h"
 #include "Material3D.h"
+#include "PhysicsWorld.h"
 #include "Sheep.h"
 
 using namespace Brisvane;
@@ -30,8 +31,7 @@ protected:
         launchSettings.width = 160;
         launchSettings.height = 120;
         launchSettings.playerCount = 2;
-        dynamicsWorld = new btDiscreteDynamicsWorld(&dispatch, &broadphasePart, &solverPart, &configuration);
-        dynamicsWorld->setGravity(btVector3(0, -10, 0));
+        world = std::make_unique<testsupport::PhysicsWorld>();
         ready = true;
     }
     void TearDown() override {
@@ -45,8 +45,7 @@ protected:
             for (GameObject* object : gameObjects)
                 delete object;
             gameObjects.clear();
-            delete dynamicsWorld;
-            dynamicsWorld = nullptr;
+            world.reset();
             cameraManager.releaseViews();
             gameManager = nullptr;
             launchSettings = savedSettings;
@@ -60,10 +59,7 @@ protected:
         return sheep.back();
     }
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatch{&configuration};
-    btDbvtBroadphase broadphasePart;
-    btSequentialImpulseConstraintSolver solverPart;
+    std::unique_ptr<testsupport::PhysicsWorld> world;
     std::vector<Sheep*> sheep;
     LaunchSettings savedSettings;
     bool ready = false;
@@ -95,6 +91,8 @@ TEST_F(SheepWorld, BodyIsAHeavyNearlyFrictionlessBallThatNeverSleeps) {
     EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(body->getCollisionShape())->getRadius(), 0.7f);
     EXPECT_EQ(body->getWorldTransform().getOrigin(), btVector3(1, 2, 3));
     EXPECT_EQ(s->getPosition(), glm::vec3(1, 2, 3)) << "shown at its placement before the first step";
+    EXPECT_EQ(s->getModelMatrix()[0], glm::vec4(0.5f, 0, 0, 0)) << "and at its scale";
+    EXPECT_EQ(s->getModelMatrix()[1], glm::vec4(0, 0.5f, 0, 0));
     EXPECT_NE(dynamic_cast<Material3D*>(s->getMaterial()), nullptr) << "the wool";
 }
 
