@@ -93,7 +93,7 @@ TEST_F(GroundTest, CollisionMeshIsTheDrawnMeshTriangleForTriangle) {
 
 TEST_F(GroundTest, NeverMovesNorSleepsWhenHit) {
     EXPECT_EQ(ground->body->getActivationState(), DISABLE_DEACTIVATION);
-    EXPECT_FLOAT_EQ(ground->body->getInvMass(), 0.0f);
+    expectVecNear(toVec(ground->body->getLinearFactor()), glm::vec3(0.0f), 0.0f);
     expectVecNear(toVec(ground->body->getAngularFactor()), glm::vec3(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(ground->body->getFriction(), 0.5f);
 

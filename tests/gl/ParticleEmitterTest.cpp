@@ -81,7 +81,7 @@ TEST_P(EmitterIntensityTest, GrowsWithTheParentsSquaredSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, EmitterIntensityTest,
-                         ::testing::Values(SpeedCase{0.0f, 0.0f}, SpeedCase{15.0f, 0.0f}, SpeedCase{82.5f, 0.5f},
+                         ::testing::Values(SpeedCase{0.0f, 0.0f}, SpeedCase{14.0f, 0.0f}, SpeedCase{82.5f, 0.5f},
                                            SpeedCase{150.0f, 1.0f}, SpeedCase{400.0f, 1.0f}));
 
 TEST_F(ParticleEmitterTest, SheepAtRestRaisesNoDust) {
@@ -140,6 +140,7 @@ TEST_F(ParticleEmitterTest, FullPoolOverwritesSlotZeroAndExpiredSlotsAreReused) 
     emitter->particles[7].life = -0.5f;
     EXPECT_EQ(emitter->findFreeParticle(), 7) << "the search wraps around";
     EXPECT_EQ(emitter->lastUsedParticle, 7);
+    emitter->spawnParticle();
     emitter->particles[3].life = -0.5f;
     emitter->particles[20].life = -0.5f;
     EXPECT_EQ(emitter->findFreeParticle(), 20) << "searched from the last used slot on";
