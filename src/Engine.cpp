@@ -67,6 +67,21 @@ void openWindow() {
     }
 }
 
+// Lets the physics world draw its shapes and contacts through the debug drawer.
+void installDebugDrawer() {
+    debugDrawer = new BulletDebugDrawer();
+    dynamicsWorld->setDebugDrawer(debugDrawer);
+}
+
+void removeDebugDrawer() {
+    if (dynamicsWorld)
+        dynamicsWorld->setDebugDrawer(nullptr);
+    delete debugDrawer;
+    debugDrawer = nullptr;
+}
+
+} // namespace
+
 void createPhysicsWorld() {
     broadphase = new btDbvtBroadphase();
     collisionConfiguration = new btDefaultCollisionConfiguration();
@@ -74,15 +89,9 @@ void createPhysicsWorld() {
     solver = new btSequentialImpulseConstraintSolver();
     dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
-    debugDrawer = new BulletDebugDrawer();
-    dynamicsWorld->setDebugDrawer(debugDrawer);
 }
 
 void destroyPhysicsWorld() {
-    if (dynamicsWorld)
-        dynamicsWorld->setDebugDrawer(nullptr);
-    delete debugDrawer;
-    debugDrawer = nullptr;
     delete dynamicsWorld;
     delete solver;
     delete dispatcher;
@@ -94,8 +103,6 @@ void destroyPhysicsWorld() {
     collisionConfiguration = nullptr;
     broadphase = nullptr;
 }
-
-} // namespace
 
 void addGameObject(GameObject* object) { gameObjects.push_back(object); }
 
@@ -119,6 +126,7 @@ int init(int argc, const char* const* argv) {
     initShadowMap();
 
     createPhysicsWorld();
+    installDebugDrawer();
     cameraManager.initViews();
 
     if (gameManager)
@@ -177,6 +185,7 @@ int deinit() {
     releaseShadowMap();
     cameraManager.releaseViews();
     clearResourceCaches();
+    removeDebugDrawer();
     destroyPhysicsWorld();
 
     if (window) {

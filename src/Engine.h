@@ -27,6 +27,11 @@ extern btDiscreteDynamicsWorld* dynamicsWorld;
 extern double fps;                            // 1 / frame time of the latest frame
 extern int renderedVertices;                  // vertices submitted by this frame's passes
 
+// Builds the physics world parts above, with gravity (0, -10, 0), and
+// deletes them again (the world first). The bodies must have left it before.
+void createPhysicsWorld();
+void destroyPhysicsWorld();
+
 // Appends a top-level object; the engine deletes it at shut-down.
 void addGameObject(GameObject* object);
 

@@ -24,8 +24,8 @@ struct Particle {
 
 // Dust kicked up by a running sheep: a fixed pool of camera-facing textured
 // quads spawned at the emitter's position (its parent's, the sheep's) at a rate
-// that grows with the parent's speed. They wander, shrink and are drawn with one
-// instanced draw per view. Casts no shadow.
+// that grows with the parent's speed. They wander, shrink, fade out at the end of
+// their life and are drawn with one instanced draw per view. Casts no shadow.
 class ParticleEmitter : public GameObject {
 public:
     static constexpr int maxParticles = 25;

@@ -99,16 +99,13 @@ TEST_F(GroundTest, NeverMovesNorSleepsWhenHit) {
 
     const std::optional<SurfacePoint> below = drawnSurfaceAt(*model, 0.0f, 0.0f);
     ASSERT_TRUE(below);
-    PhysicsGameObject rock(1.0f, 1.0f, 1.0f);
-    rock.body->setMassProps(500.0f, btVector3(100, 100, 100));
-    rock.placeBody(placementAt(glm::vec3(0.0f, below->height + 10.0f, 0.0f)));
-    rock.body->setLinearVelocity(btVector3(3, -60, 2));
+    const auto rock = throwBall(1.0f, 500.0f, glm::vec3(0.0f, below->height + 10.0f, 0.0f), glm::vec3(3, -60, 2));
     for (int frame = 0; frame < 60; ++frame) {
         PhysicsWorld::run(1.0 / 60.0);
         ASSERT_EQ(ground->getModelMatrix(), glm::mat4(1.0f)) << "frame " << frame;
     }
     expectMatrixNear(toMatrix(ground->body->getWorldTransform()), glm::mat4(1.0f), 0.0f);
-    EXPECT_GT(rock.body->getWorldTransform().getOrigin().y(), below->height) << "the rock did not fall through";
+    EXPECT_GT(rock->body->getWorldTransform().getOrigin().y(), below->height) << "the rock did not fall through";
 }
 
 TEST_F(GroundTest, DroppedSphereComesToRestOnTheDrawnSurface) {

@@ -18,6 +18,8 @@
 #include "Material.h"
 #include "ModelData.h"
 #include "PhysicsWorld.h"
+#include "Pixels.h"
+#include "RenderScene.h"
 #include "ResourceCache.h"
 #include "Scarecrow.h"
 #include "Stone.h"
@@ -150,13 +152,9 @@ TEST_P(MeshObstacleTest, CollidesWithItsUnscaledModelAndStaysInPlace) {
     const glm::vec3 target = site + centreOfTriangleFacingZ(*model);
     EXPECT_LT(rayHitFraction(glm::vec3(target.x, target.y, site.z + 40.0f), target - glm::vec3(0, 0, 0.01f)), 1.0f)
         << "the unscaled mesh is where the ball is thrown";
-    PhysicsGameObject ball(0.5f, 0.5f, 0.5f);
-    ball.body->setMassProps(50.0f, btVector3(10, 10, 10));
-    ball.placeBody(placementAt(glm::vec3(target.x, target.y, site.z + 30.0f)));
-    ball.body->setGravity(btVector3(0, 0, 0));
-    ball.body->setLinearVelocity(btVector3(0, 0, -40));
+    const auto ball = throwBall(0.5f, 50.0f, glm::vec3(target.x, target.y, site.z + 30.0f), glm::vec3(0, 0, -40));
     PhysicsWorld::run(1.5);
-    EXPECT_GT(ball.body->getLinearVelocity().distance(btVector3(0, 0, -40)), 1.0f) << "the ball hit it";
+    EXPECT_GT(ball->body->getLinearVelocity().distance(btVector3(0, 0, -40)), 1.0f) << "the ball hit it";
     expectVecNear(toVec(object.body->getWorldTransform().getOrigin()), site, 1e-5f);
     expectVecNear(glm::vec3(object.getModelMatrix()[3]), site, 1e-5f);
     EXPECT_NEAR(glm::length(glm::vec3(object.getModelMatrix()[1])), 2.0f, 1e-4f) << "drawn scaled";
@@ -193,11 +191,7 @@ TEST_F(ObstacleTest, ScarecrowHitOffCentreTurnsAboutTheVerticalOnly) {
     const std::shared_ptr<ModelData> model = acquireModel("resources/models/scarecrow_body.obj");
     // A heavy ball thrown along -z at the part of the scarecrow farthest from its post.
     const glm::vec3 target = glm::vec3(placement * glm::vec4(centreOfTriangleFacingZ(*model, true), 1.0f));
-    PhysicsGameObject ball(0.3f, 0.3f, 0.3f);
-    ball.body->setMassProps(50.0f, btVector3(10, 10, 10));
-    ball.placeBody(placementAt(glm::vec3(target.x, target.y, site.z + 20.0f)));
-    ball.body->setGravity(btVector3(0, 0, 0));
-    ball.body->setLinearVelocity(btVector3(0, 0, -30));
+    const auto ball = throwBall(0.3f, 50.0f, glm::vec3(target.x, target.y, site.z + 20.0f), glm::vec3(0, 0, -30));
     // Some twist in every direction as well: only the one about the vertical may act.
     post.body->applyTorqueImpulse(btVector3(3, 0.5f, 7));
     PhysicsWorld::run(1.0);
@@ -253,6 +247,38 @@ TEST_F(ObstacleTest, ModelWithoutTrianglesKeepsTheDefaultSphere) {
     EXPECT_FALSE(object.installMeshShape(*noModel));
     EXPECT_EQ(object.body->getCollisionShape(), object.collisionShape);
     PhysicsWorld::run(1.0 / 60.0);
+}
+
+// Obstacles drawn by the render passes.
+class ObstacleSceneTest : public RenderTest {
+protected:
+    // The views are cleared to this green; nothing the passes draw is as green.
+    static bool isBackground(const Picture& picture, const glm::ivec2& pixel) {
+        return std::abs(picture.at(pixel.x, pixel.y, 0) - 51) + std::abs(picture.at(pixel.x, pixel.y, 1) - 153) +
+                   std::abs(picture.at(pixel.x, pixel.y, 2) - 51) < 12;
+    }
+
+    PhysicsWorld world; // outlives the objects, which TearDown deletes
+};
+
+TEST_F(ObstacleSceneTest, DrawnWhereItsBodyIsFromTheFirstStepOn) {
+    useGameLight();
+    const glm::vec3 placed(8.0f, 0.0f, 0.0f);
+    addGameObject(new Barrel(1.0f, 1.0f, 1.0f, placementAt(placed)));
+    addView(cameraAt(glm::vec3(4, 2, 16), glm::vec3(4, 0, 0)), projection());
+    const glm::ivec2 originPixel = pixelOf(0, glm::vec3(0.0f)), placedPixel = pixelOf(0, placed);
+
+    renderFrame();
+    const Picture beforeStep = viewPicture(0);
+    EXPECT_FALSE(isBackground(beforeStep, originPixel)) << "drawn at the origin until the first step";
+    EXPECT_TRUE(isBackground(beforeStep, placedPixel));
+
+    PhysicsWorld::run(1.0 / 60.0);
+    renderFrame();
+    const Picture afterStep = viewPicture(0);
+    writePng(screenshotFolder() + "/barrel-after-first-step.png", afterStep);
+    EXPECT_TRUE(isBackground(afterStep, originPixel));
+    EXPECT_FALSE(isBackground(afterStep, placedPixel)) << "drawn at its body's place";
 }
 
 } // namespace

@@ -219,6 +219,7 @@ TEST_F(ParticleDrawTest, OneInstancedDrawOfEveryParticleInTheView) {
     }
 
     const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/dust-particle.png", picture);
     const glm::ivec2 centre = pixelOf(0, glm::vec3(0.0f));
     EXPECT_GT(picture.brightness(centre.x, centre.y), 10.0f) << "the dust shows where it is";
     EXPECT_EQ(picture.brightness(2, 2), 0.0f) << "and nowhere far from it";

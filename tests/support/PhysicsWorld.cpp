@@ -4,32 +4,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine.h"
+#include "PhysicsGameObject.h"
 
 using namespace Brisvane;
 
 namespace testsupport {
 
-PhysicsWorld::PhysicsWorld() {
-    broadphase = new btDbvtBroadphase();
-    collisionConfiguration = new btDefaultCollisionConfiguration();
-    dispatcher = new btCollisionDispatcher(collisionConfiguration);
-    solver = new btSequentialImpulseConstraintSolver();
-    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
-    dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
-}
+PhysicsWorld::PhysicsWorld() { createPhysicsWorld(); }
 
-PhysicsWorld::~PhysicsWorld() {
-    delete dynamicsWorld;
-    delete solver;
-    delete dispatcher;
-    delete collisionConfiguration;
-    delete broadphase;
-    dynamicsWorld = nullptr;
-    solver = nullptr;
-    dispatcher = nullptr;
-    collisionConfiguration = nullptr;
-    broadphase = nullptr;
-}
+PhysicsWorld::~PhysicsWorld() { destroyPhysicsWorld(); }
 
 void PhysicsWorld::run(double seconds) {
     const double frame = 1.0 / 60.0;
@@ -39,6 +22,16 @@ void PhysicsWorld::run(double seconds) {
 
 glm::mat4 placementAt(const glm::vec3& position, float degrees, const glm::vec3& axis) {
     return glm::rotate(glm::translate(glm::mat4(1.0f), position), glm::radians(degrees), axis);
+}
+
+std::unique_ptr<PhysicsGameObject> throwBall(float scale, float mass, const glm::vec3& from,
+                                             const glm::vec3& velocity) {
+    auto ball = std::make_unique<PhysicsGameObject>(scale, scale, scale);
+    ball->body->setMassProps(mass, btVector3(mass, mass, mass) * 0.2f);
+    ball->placeBody(placementAt(from));
+    ball->body->setGravity(btVector3(0, 0, 0));
+    ball->body->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+    return ball;
 }
 
 float rayHitFraction(const glm::vec3& from, const glm::vec3& to) {

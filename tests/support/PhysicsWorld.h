@@ -1,14 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-class btCollisionShape;
+namespace Brisvane {
+class PhysicsGameObject;
+}
 
 namespace testsupport {
 
-// The engine's physics world, built into its globals as the engine's start-up
-// builds it (gravity (0, -10, 0)) and removed again at the end of the scope.
+// The engine's physics world (without its debug drawer), built into the
+// engine's globals for a scope and removed again at its end.
 // Objects whose bodies are in the world must be deleted before it.
 class PhysicsWorld {
 public:
@@ -23,6 +27,11 @@ public:
 
 // A translation to `position`, turned by `degrees` about `axis`.
 glm::mat4 placementAt(const glm::vec3& position, float degrees = 0.0f, const glm::vec3& axis = glm::vec3(0, 1, 0));
+
+// A ball (the default sphere of a uniform `scale`) of `mass` flying from `from`
+// at `velocity`, untouched by gravity.
+std::unique_ptr<Brisvane::PhysicsGameObject> throwBall(float scale, float mass, const glm::vec3& from,
+                                                       const glm::vec3& velocity);
 
 // Where a ray from `from` to `to` first meets any body in the world, as the
 // fraction of the way (1 when it meets nothing).

@@ -88,13 +88,10 @@ TEST_F(PhysicsGameObjectTest, ImmovableBodyKeepsItsTransformWhenHit) {
     wall.body->setAngularFactor(btVector3(0, 0, 0));
     wall.body->setMassProps(1.0f, btVector3(1, 1, 1));
 
-    PhysicsGameObject ball(1.0f, 1.0f, 1.0f);
-    ball.placeBody(placementAt(glm::vec3(-6, 0.5f, 0)));
-    ball.body->setGravity(btVector3(0, 0, 0));
-    ball.body->setLinearVelocity(btVector3(20, 0, 0));
+    const auto ball = throwBall(1.0f, 1.0f, glm::vec3(-6, 0.5f, 0), glm::vec3(20, 0, 0));
     PhysicsWorld::run(1.0);
 
-    EXPECT_LT(ball.body->getLinearVelocity().x(), 0.0f) << "the ball bounced back off the wall";
+    EXPECT_LT(ball->body->getLinearVelocity().x(), 0.0f) << "the ball bounced back off the wall";
     expectMatrixNear(toMatrix(wall.body->getWorldTransform()), placement, 1e-6f);
     expectMatrixNear(wall.getModelMatrix(), placement, 1e-6f);
 }
