@@ -14,7 +14,6 @@ namespace Brisvane {
 
 class Flag;
 class GameObject;
-class ITexture;
 class Material;
 class Shader;
 class Sheep;

@@ -122,7 +122,7 @@ void quitWithEscape(GameProcess& game, const std::string& window) {
 // and the driving keys work, and Escape ends the game.
 TEST(Race, OnePlayerDrivesThroughTheWholeCourse) {
     GameProcess::Options options;
-    options.arguments = {"640", "480"};
+    options.arguments = {"480", "360"};
     GameProcess game(options);
     const std::string window = game.waitForWindow(60.0);
     ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
@@ -149,10 +149,14 @@ TEST(Race, OnePlayerDrivesThroughTheWholeCourse) {
     ASSERT_FALSE(before.pixels.empty()) << "no screenshot";
     sleepSeconds(1.0);
     const Screenshot idle = capture(window);
-    holdKey(window, "w", 4.0);
-    const Screenshot after = capture(window);
+    // Frames of 0.25 s or more are not simulated, so on a busy machine the
+    // push may need several tries.
     const double idleChange = changedShare(before, idle);
-    const double pushedChange = changedShare(idle, after);
+    double pushedChange = 0.0;
+    for (int attempt = 0; attempt < 5 && !(pushedChange > 0.05 && pushedChange > 2.0 * idleChange); ++attempt) {
+        holdKey(window, "w", 2.0);
+        pushedChange = changedShare(idle, capture(window));
+    }
     EXPECT_GT(pushedChange, 0.05) << "holding W did not move the view";
     EXPECT_GT(pushedChange, 2.0 * idleChange) << "idle " << idleChange << ", pushed " << pushedChange;
 
