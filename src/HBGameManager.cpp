@@ -1,13 +1,281 @@
 #include "HBGameManager.h"
 
+#include <iostream>
+#include <sstream>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Barn.h"
+#include "Barrel.h"
+#include "CameraManager.h"
+#include "CourseLayout.h"
+#include "Engine.h"
+#include "Flag.h"
+#include "Ground.h"
+#include "LaunchSettings.h"
+#include "Material.h"
+#include "ParticleEmitter.h"
+#include "RenderPasses.h"
+#include "ResourceCache.h"
+#include "Scarecrow.h"
+#include "Sheep.h"
+#include "SkyboxMaterial.h"
+#include "Stone.h"
+#include "StrawBale.h"
+#include "Tree.h"
+#include "VertexBuffer.h"
+
 namespace Brisvane {
 
-void HBGameManager::init() {}
+namespace {
 
-void HBGameManager::deinit() {}
+// The finish area reaches this far beyond the flag's footprint on every side.
+constexpr float finishMargin = 1.5f;
 
-void HBGameManager::update(double) {}
+const char* const placeImages[] = {"resources/texures/1.bmp", "resources/texures/2.bmp",
+                                   "resources/texures/3.bmp", "resources/texures/4.bmp"};
+const char* const duckModel = "resources/models/duck.obj";
+const char* const duckTexture = "resources/texures/duck.bmp";
+const char* const shadowVertexShader = "resources/shaders/ShadowMapping.vertexshader";
+const char* const shadowFragmentShader = "resources/shaders/ShadowMapping.fragmentshader";
 
-void HBGameManager::draw() {}
+const char* onOff(bool on) { return on ? "on" : "off"; }
+
+// Builds one object of a class that takes (scale, placement) from its placement.
+template <typename Kind>
+Kind* place(const CourseLayout::Placement& p) {
+    return new Kind(p.scale.x, p.scale.y, p.scale.z, CourseLayout::placementMatrix(p));
+}
+
+// Builds one object of a class that also takes the model kind first.
+template <typename Kind>
+Kind* placeKind(const CourseLayout::Placement& p) {
+    return new Kind(p.kind, p.scale.x, p.scale.y, p.scale.z, CourseLayout::placementMatrix(p));
+}
+
+void printFilters() {
+    std::cout << "Sampling Method is now (" << samplingMethodName(magFilter) << ", "
+              << samplingMethodName(minFilter) << ")" << std::endl;
+}
+
+} // namespace
+
+std::string statusTitle(double fps, double frameSeconds, int renderedVertices) {
+    std::ostringstream title;
+    title << "Hollowbrake" << " | FPS = " << fps << " | Frametime = " << frameSeconds * 1000.0
+          << "ms | Rendered Vertices = " << renderedVertices;
+    return title.str();
+}
+
+bool isInFinishArea(const glm::vec3& position, const glm::vec3& flagPosition, const glm::vec3& extent) {
+    const float halfX = extent.x * 0.5f + finishMargin;
+    const float halfZ = extent.z * 0.5f + finishMargin;
+    return flagPosition.x - halfX <= position.x && position.x <= flagPosition.x + halfX &&
+           flagPosition.z - halfZ <= position.z && position.z <= flagPosition.z + halfZ;
+}
+
+std::string samplingMethodName(unsigned int filter) {
+    switch (filter) {
+    case GL_NEAREST: return "GL_NEAREST";
+    case GL_LINEAR: return "GL_LINEAR";
+    case GL_NEAREST_MIPMAP_NEAREST: return "GL_NEAREST_MIPMAP_NEAREST";
+    case GL_LINEAR_MIPMAP_NEAREST: return "GL_LINEAR_MIPMAP_NEAREST";
+    case GL_NEAREST_MIPMAP_LINEAR: return "GL_NEAREST_MIPMAP_LINEAR";
+    case GL_LINEAR_MIPMAP_LINEAR: return "GL_LINEAR_MIPMAP_LINEAR";
+    default: return "unknown";
+    }
+}
+
+unsigned int nextMinFilter(unsigned int minFilter, unsigned int magFilter) {
+    switch (minFilter) {
+    case GL_NEAREST:
+    case GL_LINEAR: return GL_NEAREST_MIPMAP_NEAREST;
+    case GL_NEAREST_MIPMAP_NEAREST: return GL_LINEAR_MIPMAP_LINEAR;
+    case GL_LINEAR_MIPMAP_LINEAR: return GL_LINEAR_MIPMAP_NEAREST;
+    case GL_LINEAR_MIPMAP_NEAREST: return GL_NEAREST_MIPMAP_LINEAR;
+    case GL_NEAREST_MIPMAP_LINEAR: return magFilter;
+    default: return minFilter;
+    }
+}
+
+unsigned int toggledMagFilter(unsigned int magFilter) {
+    switch (magFilter) {
+    case GL_NEAREST: return GL_LINEAR;
+    case GL_LINEAR: return GL_NEAREST;
+    default: return magFilter;
+    }
+}
+
+void keyCallback(GLFWwindow*, int key, int, int action, int) {
+    if (action != GLFW_PRESS)
+        return;
+    switch (key) {
+    case GLFW_KEY_F3:
+        wireframeMode = !wireframeMode;
+        std::cout << "wireframe mode " << onOff(wireframeMode) << std::endl;
+        break;
+    case GLFW_KEY_F4:
+        magFilter = toggledMagFilter(magFilter);
+        applyTextureFilters();
+        printFilters();
+        break;
+    case GLFW_KEY_F5:
+        minFilter = nextMinFilter(minFilter, magFilter);
+        applyTextureFilters();
+        printFilters();
+        break;
+    case GLFW_KEY_F8:
+        cullingEnabled = !cullingEnabled;
+        std::cout << "culling " << onOff(cullingEnabled) << std::endl;
+        break;
+    case GLFW_KEY_F9:
+        particleBlending = !particleBlending;
+        furBlending = !furBlending;
+        std::cout << "Blending " << onOff(particleBlending) << std::endl;
+        break;
+    default:
+        break;
+    }
+}
+
+void HBGameManager::init() {
+    setLightDirection(0.0f, -1.0f, -1.0f);
+    lightColor = glm::vec3(0.8f, 0.6f, 0.6f);
+    ambientColor = glm::vec3(0.1f, 0.1f, 0.1f);
+    specularColor = glm::vec3(0.3f, 0.3f, 0.3f);
+    lightProjection = glm::ortho(-150.0f, 150.0f, -150.0f, 150.0f, -150.0f, 150.0f);
+    shadowSampleDistance = 5000.0f;
+
+    resetRace(launchSettings.playerCount);
+
+    for (const char* image : placeImages)
+        placeTextures.push_back(acquireTexture(image));
+    overlayQuad = new VertexBuffer(fullViewQuad());
+    overlayShader = acquireShader("resources/shaders/Passthrough.vertexshader",
+                                  "resources/shaders/Passthrough.fragmentshader", "");
+    eyeTextureLocation = glGetUniformLocation(overlayShader->id, "eyeTexture");
+
+    buildCourse();
+    addRacers();
+}
+
+void HBGameManager::buildCourse() {
+    using namespace CourseLayout;
+    addGameObject(new Ground());
+    addGameObject(place<Flag>(startFlag));
+    finishFlag = place<Flag>(CourseLayout::finishFlag);
+    addGameObject(finishFlag);
+
+    for (const Placement& tree : trees)
+        addGameObject(placeKind<Tree>(tree));
+    for (const Placement& stone : stones)
+        addGameObject(placeKind<Stone>(stone));
+    for (const Placement& scarecrow : scarecrows) {
+        Scarecrow* post = placeKind<Scarecrow>(scarecrow);
+        const glm::mat4 armsPlacement =
+            translate(glm::mat4(1.0f), scarecrowArmsOffset.x, scarecrowArmsOffset.y, scarecrowArmsOffset.z);
+        post->addChild(new Scarecrow(2, 1.0f, 1.0f, 1.0f, armsPlacement));
+        addGameObject(post);
+    }
+    addGameObject(place<Barn>(barn));
+    for (const Placement& bale : strawBales)
+        addGameObject(place<StrawBale>(bale));
+    for (const Placement& barrel : barrels)
+        addGameObject(place<Barrel>(barrel));
+
+    auto* sky = new GameObject();
+    sky->setMaterial(new SkyboxMaterial());
+    addGameObject(sky);
+
+    // The duck spins on the spot, tilted towards the players, until a sheep takes it.
+    bonusObject = new GameObject();
+    bonusObject->setMaterial(new Material(duckModel, duckTexture, shadowVertexShader, shadowFragmentShader));
+    bonusObject->translate(duckPosition.x, duckPosition.y, duckPosition.z);
+    bonusObject->rotate(duckTilt.degrees, duckTilt.axis.x, duckTilt.axis.y, duckTilt.axis.z);
+    bonusObject->setAutoRotation(0.0f, 1.0f, 0.0f, duckSpinDegreesPerSecond);
+    bonusObject->scale(duckScale.x, duckScale.y, duckScale.z);
+    addGameObject(bonusObject);
+
+    bonusMaterial = new Material(duckModel, duckTexture, shadowVertexShader, shadowFragmentShader);
+}
+
+void HBGameManager::addRacers() {
+    using namespace CourseLayout;
+    for (int i = 0; i < launchSettings.playerCount; ++i) {
+        const glm::vec3 start = sheepStartPosition(i);
+        const Placement placement{0, {start.x, start.y, start.z}, sheepStartRotation, sheepScale};
+        const int* keys = playerKeys[i];
+        auto* sheep = new Sheep(keys[0], keys[1], keys[2], keys[3], i, sheepScale.x, sheepScale.y, sheepScale.z,
+                                placementMatrix(placement));
+        racers.push_back(sheep);
+        addGameObject(sheep);
+        sheep->addChild(new ParticleEmitter());
+    }
+}
+
+void HBGameManager::deinit() {
+    // Everything here holds GL objects, which must go before the context does.
+    delete bonusMaterial;
+    bonusMaterial = nullptr;
+    delete overlayQuad;
+    overlayQuad = nullptr;
+    overlayShader.reset();
+    placeTextures.clear();
+}
+
+void HBGameManager::resetRace(int playerCount) {
+    finishTimes.assign(playerCount, 0.0f);
+    places.assign(playerCount, -1);
+    finishedCount = 0;
+}
+
+void HBGameManager::update(double dt) {
+    glfwSetKeyCallback(window, keyCallback);
+    glfwSetWindowTitle(window, statusTitle(fps, dt, renderedVertices).c_str());
+
+    if (!finishFlag)
+        return;
+    std::vector<glm::vec3> positions;
+    for (Sheep* sheep : racers)
+        positions.push_back(sheep->getPosition());
+    recordFinishers(positions, finishFlag->getPosition(), finishFlag->extent, static_cast<float>(glfwGetTime()));
+}
+
+void HBGameManager::recordFinishers(const std::vector<glm::vec3>& positions, const glm::vec3& flagPosition,
+                                    const glm::vec3& flagExtent, float now) {
+    for (size_t i = 0; i < positions.size() && i < finishTimes.size(); ++i) {
+        if (finishTimes[i] != 0.0f || !isInFinishArea(positions[i], flagPosition, flagExtent))
+            continue;
+        ++finishedCount;
+        finishTimes[i] = now;
+        places[i] = finishedCount;
+        std::cout << "### PLACE " << finishedCount << "###" << std::endl;
+        std::cout << "Player " << i + 1 << " reached the finish line in " << finishTimes[i] << "seconds!"
+                  << std::endl;
+    }
+}
+
+void HBGameManager::draw() {
+    const size_t players = std::min(places.size(), cameraManager.views.size());
+    for (size_t i = 0; i < players && static_cast<int>(i) < launchSettings.playerCount; ++i) {
+        const int place = places[i];
+        if (place <= 0 || place > static_cast<int>(placeTextures.size()))
+            continue;
+        PlayerView& view = cameraManager.views[i];
+        view.frameBuffer->bind();
+        glDisable(GL_BLEND);
+        overlayShader->bind();
+        placeTextures[place - 1]->bind(0);
+        glUniform1i(eyeTextureLocation, 0);
+        overlayQuad->bind();
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlayQuad->data.size()));
+        placeTextures[place - 1]->unbind(0);
+        overlayQuad->unbind();
+        overlayShader->unbind();
+        view.frameBuffer->unbind();
+    }
+}
 
 } // namespace Brisvane

@@ -1,8 +1,54 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "IGameManager.h"
 
+struct GLFWwindow;
+
 namespace Brisvane {
+
+class Flag;
+class GameObject;
+class Material;
+class Shader;
+class Sheep;
+class Texture;
+class VertexBuffer;
+
+// The driving keys of each player, as GLFW key codes: forward, back, left, right.
+constexpr int playerKeys[4][4] = {
+    {87, 83, 65, 68},     // W, S, A, D
+    {265, 264, 263, 262}, // Up, Down, Left, Right
+    {328, 325, 324, 326}, // keypad 8, 5, 4, 6
+    {73, 75, 74, 76},     // I, K, J, L
+};
+
+// The window title of one frame: "Hollowbrake | FPS = ... | Frametime = ...ms |
+// Rendered Vertices = ...", the numbers in the default stream format.
+std::string statusTitle(double fps, double frameSeconds, int renderedVertices);
+
+// True when `position` lies over the finish area: the flag's unrotated
+// footprint `extent` (x and z) around `flagPosition`, widened by 1.5 on each
+// side. The height is not tested.
+bool isInFinishArea(const glm::vec3& position, const glm::vec3& flagPosition, const glm::vec3& extent);
+
+// The name of a texture filter, "unknown" for anything else.
+std::string samplingMethodName(unsigned int filter);
+// The minification filter after `minFilter` in the debug key's cycle, which
+// returns to `magFilter` at its end; other values stay as they are.
+unsigned int nextMinFilter(unsigned int minFilter, unsigned int magFilter);
+// Nearest becomes linear and linear nearest; other values stay as they are.
+unsigned int toggledMagFilter(unsigned int magFilter);
+
+// The GLFW key callback of the debug keys: F3 wireframe, F4 magnification
+// filter, F5 minification filter, F8 culling, F9 fur and dust blending. Reacts
+// only to presses and prints each new state.
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 
 // The race: builds the course and the players, ranks the finishers, shows the
 // frame statistics and installs the debug keys.
@@ -13,10 +59,38 @@ public:
     HBGameManager& operator=(const HBGameManager&) = delete;
     ~HBGameManager() override = default;
 
+    // Sets up the light and builds the whole course with one sheep per player.
     void init() override;
+    // Releases the game's own GL resources while the context still exists.
     void deinit() override;
+    // Installs the debug keys, rewrites the window title and checks the finish.
     void update(double dt) override;
+    // Draws the place image over the view of every finished player.
     void draw() override;
+
+    // Starts a race of `playerCount` players, none of them finished.
+    void resetRace(int playerCount);
+    // One finish check at time `now` (seconds) for the racers at `positions`
+    // (player order): each racer still running that stands in the finish area
+    // gets the next place, lower player indices first, and is announced.
+    void recordFinishers(const std::vector<glm::vec3>& positions, const glm::vec3& flagPosition,
+                         const glm::vec3& flagExtent, float now);
+
+    std::vector<float> finishTimes;  // 0 while racing, else the time the player finished
+    std::vector<Sheep*> racers;      // player order; owned by the engine's object list
+    std::shared_ptr<Shader> overlayShader;
+    int eyeTextureLocation = -1;
+    VertexBuffer* overlayQuad = nullptr; // owned; released by deinit
+    std::vector<int> places;             // -1 while racing, else the place (1 = first)
+    std::vector<std::shared_ptr<Texture>> placeTextures; // images of places 1 to 4
+    int finishedCount = 0;
+    GameObject* bonusObject = nullptr;   // the duck; owned by the engine's object list
+    Material* bonusMaterial = nullptr;   // owned until a sheep takes it
+    Flag* finishFlag = nullptr;          // owned by the engine's object list
+
+private:
+    void buildCourse();
+    void addRacers();
 };
 
 } // namespace Brisvane

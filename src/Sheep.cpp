@@ -1,0 +1,195 @@
+#include "Sheep.h"
+
+#include <algorithm>
+
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/geometric.hpp>
+
+#include "Engine.h"
+#include "FollowerCamera.h"
+#include "HBGameManager.h"
+#include "Leg.h"
+#include "Material.h"
+#include "Material3D.h"
+#include "Texture3D.h"
+
+namespace Brisvane {
+
+namespace {
+
+constexpr float pushStrength = 850.0f;     // impulse per second of input, per axis
+constexpr float bonusStrength = 1.25f;
+constexpr float uprightGain = 125.0f * 0.5f;
+constexpr float uprightLimit = 62.5f;
+constexpr float headingGain = 50.0f * 0.5f;
+constexpr float headingLimit = 15.0f;
+constexpr float headingMinSpeed = 2.0f;    // horizontal speed from which the sheep turns its nose
+constexpr float bonusReach = 2.0f;
+
+constexpr float mass = 100.0f;
+constexpr float inertia = 0.5f;
+constexpr float linearDamping = 0.5f;
+constexpr float angularDamping = 0.9f;
+constexpr float sheepGravity = -19.0f;
+constexpr float friction = 0.01f;
+constexpr float shapeMargin = 0.2f;        // the sphere reaches this far beyond the drawn scale
+
+// The legs' hips in the sheep's model space and the axis each swings about:
+// the two at +z turn about -x and the two at -z about +x, so that front and
+// back legs swing against each other.
+struct LegMount {
+    glm::vec3 axis;
+    glm::vec3 hip;
+};
+constexpr LegMount legMounts[4] = {
+    {{-1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, 0.317f}},
+    {{-1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, 0.317f}},
+    {{1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, -0.317f}},
+    {{1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, -0.317f}},
+};
+
+const char* const sheepModel = "resources/models/sheep_body.obj";
+const char* const shadowVertexShader = "resources/shaders/ShadowMapping.vertexshader";
+const char* const shadowFragmentShader = "resources/shaders/ShadowMapping.fragmentshader";
+
+glm::vec3 clampLength(const glm::vec3& v, float limit) {
+    const float length = glm::length(v);
+    return length > limit ? v * (limit / length) : v;
+}
+
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+} // namespace
+
+glm::vec3 uprightTorque(const glm::mat4& M, const glm::vec3& velocity) {
+    const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
+    const glm::vec3 up = glm::normalize(glm::vec3(M[1]));
+    glm::vec3 torque =
+        clampLength(glm::cross(up, worldUp) * ((1.5f - glm::dot(up, worldUp)) * uprightGain), uprightLimit);
+
+    // Only the horizontal speed decides; a falling sheep keeps its heading.
+    if (glm::length(glm::vec2(velocity.x, velocity.z)) > headingMinSpeed) {
+        const glm::vec3 direction = glm::normalize(velocity);
+        const glm::vec3 nose = glm::normalize(glm::vec3(M[2]));
+        torque += clampLength(glm::cross(nose, direction) * ((1.0f - glm::dot(nose, direction)) * headingGain),
+                              headingLimit);
+    }
+    return torque;
+}
+
+glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const float* axes, int axisCount) {
+    glm::vec2 input(0.0f);
+    input.x = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
+    input.y = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
+    if (axes && axisCount >= 1)
+        input.y = -axes[0];
+    if (axes && axisCount >= 3)
+        input.x = -axes[2];
+    return input;
+}
+
+PushDirections pushDirections(const glm::vec3& cameraPosition, const glm::vec3& sheepPosition) {
+    PushDirections d;
+    d.forward = horizontalDirection(cameraPosition, sheepPosition, glm::vec3(0.0f));
+    d.side = glm::vec3(d.forward.z, 0.0f, -d.forward.x);
+    return d;
+}
+
+glm::vec3 pushImpulse(const PushDirections& directions, const glm::vec2& input, bool hasBonus, float dt) {
+    const float strength = pushStrength * (hasBonus ? bonusStrength : 1.0f) * dt;
+    return directions.forward * (strength * input.x) + directions.side * (strength * input.y);
+}
+
+Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerIndex, float sx, float sy,
+             float sz, const glm::mat4& placement)
+    : PhysicsGameObject(sx, sy, sz),
+      backKey(backKey),
+      forwardKey(forwardKey),
+      leftKey(leftKey),
+      rightKey(rightKey),
+      playerIndex(playerIndex) {
+    // Drawn at its placement and scale from the first frame, as the body's
+    // motion state will write it at every step.
+    modelMatrix = placement;
+    modelMatrix[0] *= sx;
+    modelMatrix[1] *= sy;
+    modelMatrix[2] *= sz;
+
+    auto* wool = new Material3D(sheepModel, "resources/shaders/VolumeRendering.vertexshader",
+                                "resources/shaders/VolumeRendering.fragmentshader", "");
+    furTexture = std::make_shared<Texture3D>(playerIndex);
+    wool->setVolumeTexture(furTexture);
+    setMaterial(wool);
+
+    installShape(new btSphereShape(std::max({sx + shapeMargin, sy + shapeMargin, sz + shapeMargin})));
+    placeBody(placement);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    body->setMassProps(mass, btVector3(inertia, inertia, inertia));
+    body->setDamping(linearDamping, angularDamping);
+    body->setGravity(btVector3(0.0f, sheepGravity, 0.0f));
+    body->setFriction(friction);
+
+    // Appended now, so each camera stands in the list before its sheep.
+    followCamera = new FollowerCamera(this);
+    addGameObject(followCamera);
+
+    // Drawn exactly where the sheep is, under the wool.
+    bodyObject = new GameObject();
+    bodyObject->setMaterial(
+        new Material(sheepModel, "resources/texures/Fur0011_1_M.bmp", shadowVertexShader, shadowFragmentShader));
+    addChild(bodyObject);
+
+    for (int i = 0; i < 4; ++i) {
+        const LegMount& mount = legMounts[i];
+        legs[i] = new Leg(mount.axis.x, mount.axis.y, mount.axis.z);
+        legs[i]->translate(mount.hip.x, mount.hip.y, mount.hip.z);
+    }
+    for (Leg* leg : legs)
+        addChild(leg);
+}
+
+Sheep::~Sheep() { furTexture.reset(); }
+
+void Sheep::update(double dt) {
+    GameObject::update(dt);
+    const float seconds = static_cast<float>(dt);
+    keepUpright(seconds);
+    applyControls(seconds);
+    checkBonus();
+}
+
+void Sheep::keepUpright(float dt) {
+    body->applyTorqueImpulse(toBullet(uprightTorque(modelMatrix, toGlm(body->getLinearVelocity())) * dt));
+}
+
+void Sheep::applyControls(float dt) {
+    const PushDirections directions = pushDirections(followCamera->getPosition(), getPosition());
+    const auto pressed = [](int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
+    int axisCount = 0;
+    const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1 + playerIndex, &axisCount);
+    const glm::vec2 input =
+        controlInput(pressed(forwardKey), pressed(backKey), pressed(leftKey), pressed(rightKey), axes, axisCount);
+
+    body->applyCentralImpulse(toBullet(pushImpulse(directions, input, hasBonus, dt)));
+}
+
+void Sheep::checkBonus() {
+    auto* game = dynamic_cast<HBGameManager*>(gameManager);
+    if (!game || !game->bonusObject || !game->bonusObject->visible)
+        return;
+    if (glm::distance(getPosition(), game->bonusObject->getPosition()) >= bonusReach)
+        return;
+
+    hasBonus = true;
+    game->bonusObject->visible = false;
+    // The sheep now wears the bonus look; it owns that material from here on.
+    setMaterial(game->bonusMaterial);
+    game->bonusMaterial = nullptr;
+    bodyObject->visible = false;
+    for (Leg* leg : legs)
+        leg->visible = false;
+}
+
+} // namespace Brisvane

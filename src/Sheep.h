@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "PhysicsGameObject.h"
+
+namespace Brisvane {
+
+class FollowerCamera;
+class Leg;
+class Texture3D;
+
+// The torque that keeps a sheep on its feet and turns its nose where it goes,
+// for a sheep with model matrix M moving at `velocity`: a righting torque that
+// grows as the sheep tips over (at most 62.5), plus, above a horizontal speed
+// of 2, a heading torque towards the velocity (at most 15).
+glm::vec3 uprightTorque(const glm::mat4& M, const glm::vec3& velocity);
+
+// A player's wish to move: x = forward (+1) or back (-1), y = left (+1) or right (-1).
+// Holding both keys of a pair cancels out. A joystick with at least one axis
+// steers with its negated axis 0 instead of the left and right keys; with at
+// least three axes, its negated axis 2 replaces the forward and back keys.
+glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const float* axes, int axisCount);
+
+// The horizontal directions a sheep is pushed along, seen from its camera.
+struct PushDirections {
+    glm::vec3 forward{0.0f}; // along the camera's flattened line of sight
+    glm::vec3 side{0.0f};    // to the left of forward
+};
+// Both are zero when the camera stands exactly above or below the sheep.
+PushDirections pushDirections(const glm::vec3& cameraPosition, const glm::vec3& sheepPosition);
+
+// The impulse of `input` (forward, side) held for dt seconds: 850 per second of
+// input along each direction, 25 % more with the bonus.
+glm::vec3 pushImpulse(const PushDirections& directions, const glm::vec2& input, bool hasBonus, float dt);
+
+// A player's avatar: a furry ball under physics, pushed by the player's keys
+// or joystick relative to the player's camera. It draws an opaque body and four
+// swinging legs under its volumetric wool, and brings its own follower camera.
+class Sheep : public PhysicsGameObject {
+public:
+    // Builds the sheep at `placement` drawn at scale (sx, sy, sz), its wool in
+    // the colour of `playerIndex`, and appends its follower camera to the
+    // engine's top-level objects.
+    Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerIndex, float sx, float sy,
+          float sz, const glm::mat4& placement);
+    ~Sheep() override;
+
+    // Updates body, legs and dust, then rights itself, obeys the player and
+    // looks for the bonus.
+    void update(double dt) override;
+
+    // Applies the self-righting and heading torque for dt seconds.
+    void keepUpright(float dt);
+    // Reads the keys and the joystick and pushes the body for dt seconds.
+    void applyControls(float dt);
+    // Takes the game's bonus object when it is visible and closer than 2:
+    // the sheep then looks like it, without body, legs or wool, and pushes harder.
+    void checkBonus();
+
+    int backKey;
+    int forwardKey;
+    int leftKey;
+    int rightKey;
+    FollowerCamera* followCamera = nullptr; // top-level object, owned by the engine
+    GameObject* bodyObject = nullptr;       // child
+    Leg* legs[4] = {};                      // children: front left, front right, back left, back right
+    std::shared_ptr<Texture3D> furTexture;  // shared with the wool material
+    int playerIndex;
+    bool hasBonus = false;
+};
+
+} // namespace Brisvane
