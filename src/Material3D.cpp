@@ -29,6 +29,13 @@ constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's o
 constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
 constexpr int lightBufferSize = 256;
 constexpr float radiansToDegrees = 57.295776f;
+// The slices are unit squares within a unit cube around the sheep; its corners
+// lie at most sqrt(3) / 2 from the centre, whatever the slices' rotation.
+constexpr float sliceReach = 0.8661f;
+// Pixels added around the projected slice cube against rounding in rasterisation.
+constexpr int furRegionMargin = 2;
+
+void setScissor(const PixelRect& r) { glScissor(r.x, r.y, r.width, r.height); }
 } // namespace
 
 glm::mat4 rotationFromZ(const glm::vec3& h) {
@@ -89,6 +96,43 @@ glm::mat4 furLightProjection() {
     return m;
 }
 
+PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, float halfEdge, int width,
+                               int height, int margin) {
+    glm::vec4 clip[8];
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = centre + halfEdge * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                              i & 4 ? 1.0f : -1.0f);
+        clip[i] = pv * glm::vec4(corner, 1.0f);
+    }
+    // Wholly beyond one plane of the view volume: nothing can be drawn.
+    for (int axis = 0; axis < 3; ++axis) {
+        bool allBelow = true, allAbove = true;
+        for (const glm::vec4& c : clip) {
+            allBelow = allBelow && c[axis] < -c.w;
+            allAbove = allAbove && c[axis] > c.w;
+        }
+        if (allBelow || allAbove)
+            return {};
+    }
+    const PixelRect wholeView{0, 0, width, height};
+    glm::vec2 low(1.0f), high(-1.0f);
+    for (const glm::vec4& c : clip) {
+        if (!(c.w > 1e-6f))
+            return wholeView;
+        const glm::vec2 ndc = glm::vec2(c) / c.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    }
+    const auto toPixel = [](float ndc, int size) { return (ndc + 1.0f) * 0.5f * static_cast<float>(size); };
+    const int x0 = std::max(0, static_cast<int>(std::floor(toPixel(low.x, width))) - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(toPixel(low.y, height))) - margin);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(toPixel(high.x, width))) + margin);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(toPixel(high.y, height))) + margin);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std::string fragmentShaderPath,
                        std::string geometryShaderPath) {
     volumeProgram = acquireShader(vertexShaderPath, fragmentShaderPath, geometryShaderPath);
@@ -141,14 +185,30 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         return;
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
 
+    // Outside the slices' projection the eye buffer stays (0, 0, 0, 1), which
+    // the composition leaves the view unchanged by: the work is confined to
+    // the slices' pixels, and a sheep out of sight is skipped.
+    const glm::vec3 centre(M[3]);
+    const glm::mat4 pv = P * V;
+    furRegion = projectedPixelBounds(pv, centre, sliceReach, eyeBuffer->width, eyeBuffer->height,
+                                     furRegionMargin);
+    if (cullingEnabled && furRegion.empty())
+        return;
+    // The composition filters the eye buffer linearly: one more pixel around
+    // the region is cleared so that no stale colour bleeds in at its edge.
+    const PixelRect clearedRegion = projectedPixelBounds(pv, centre, sliceReach, eyeBuffer->width,
+                                                         eyeBuffer->height, furRegionMargin + 1);
+
     const glm::vec3 l = lightDirection;
     const SliceSetup slicing = computeSliceSetup(V, l);
     const std::vector<float> slices = slicePositions(slicing.step);
 
     lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(clearedRegion);
     eyeBuffer->clear(true, false, 0.0f, 0.0f, 0.0f, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
 
-    const glm::vec3 centre(M[3]);
     const glm::mat4 lightViewMatrix = furLightView(centre, l);
     const glm::mat4 lightProjectionMatrix = furLightProjection();
 
@@ -165,6 +225,7 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         drawLightSlice(sliceModel, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
     }
     compositeFur(player);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
@@ -214,6 +275,8 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
     lightTexture->bind(1);
     glUniform1i(volumeLocations.lightTexture, 1);
     eyeBuffer->bind();
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(furRegion);
 
     sliceQuad->bind();
     const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
@@ -229,6 +292,7 @@ void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M,
     volumeTexture->bind(0);
     glUniform1i(lightLocations.volumeTexture, 0);
     lightBuffer->bind();
+    glDisable(GL_SCISSOR_TEST);
 
     sliceQuad->bind();
     glEnable(GL_BLEND);
@@ -246,6 +310,8 @@ void Material3D::compositeFur(int player) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     cameraManager.views[static_cast<size_t>(player)].frameBuffer->bind();
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(furRegion);
     compositionProgram->bind();
     eyeTexture->bind(0);
     glUniform1i(eyeTextureLocation, 0);

@@ -58,6 +58,21 @@ BlendFactors eyeSliceBlend(float sign);
 glm::mat4 furLightView(const glm::vec3& centre, const glm::vec3& lightDirection);
 glm::mat4 furLightProjection();
 
+// A rectangle of pixels, from its lower-left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// The pixels of a width x height view that anything inside the cube of
+// half-edge `halfEdge` around `centre` can cover under the projection-view
+// matrix `pv`: the bounds of the projected corners, widened by `margin` pixels
+// and clipped to the view. Empty when the cube lies wholly outside one side of
+// the view volume (so nothing of it can show); the whole view when part of the
+// cube reaches the camera's plane, where the projection bounds nothing.
+PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, float halfEdge, int width,
+                               int height, int margin);
+
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
 // into an eye buffer (shaded by the light that reaches it) and into a small
 // light buffer (which accumulates the light the slices absorb); the eye buffer
@@ -90,8 +105,12 @@ protected:
     // The same slice into the light buffer, absorbing light.
     virtual void drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
                                 const glm::mat4& lightView, const glm::mat4& lightProjection);
-    // Blends the eye buffer over player `player`'s view.
+    // Blends the eye buffer over player `player`'s view, within furRegion.
     virtual void compositeFur(int player);
+
+    // The pixels of the eye buffer and the view the current sheep can touch;
+    // the eye slices and the composition are scissored to it.
+    PixelRect furRegion;
 
 private:
     // Uniform locations shared by the eye and the light program.

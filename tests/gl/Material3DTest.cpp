@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -270,4 +271,99 @@ TEST_F(FurScene, MipmappedFilterKeepsTheSingleLevelVolumeVisible) {
     const Picture picture = viewPicture(0);
     const glm::ivec2 centre = pixelOf(0, {0, 0, 0});
     EXPECT_GT(picture.at(centre.x, centre.y, 0), 120); // still wool, not the green behind
+}
+
+namespace {
+
+// The fur drawn the unbounded way: the whole eye buffer cleared, every slice
+// and the composition over the whole view, as a reference for the bounded draw.
+class UnboundedFur : public ObservedFur {
+public:
+    using ObservedFur::ObservedFur;
+
+protected:
+    void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P,
+                      float sign, float samplingRate, const glm::mat4& lightView,
+                      const glm::mat4& lightProjection) override {
+        if (eyeSlices.empty()) {
+            // The eye buffer is still bound from its clear: clear all of it.
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        furRegion = wholeView();
+        ObservedFur::drawEyeSlice(sliceModel, M, V, P, sign, samplingRate, lightView, lightProjection);
+    }
+    void compositeFur(int player) override {
+        furRegion = wholeView();
+        ObservedFur::compositeFur(player);
+    }
+
+private:
+    static PixelRect wholeView() {
+        const PlayerView& view = cameraManager.views[0];
+        return {0, 0, view.frameBuffer->width, view.frameBuffer->height};
+    }
+};
+
+// Equal colours everywhere; the views' alpha is never shown.
+bool sameColours(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        if (i % 4 != 3 && a.rgba[i] != b.rgba[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(FurScene, BoundedDrawGivesTheSamePictureAsTheWholeView) {
+    // Close up, further off, and half out of the view's left edge.
+    const glm::mat4 models[] = {sheepModel, glm::translate(glm::mat4(1.0f), glm::vec3(0.6f, -0.3f, -4.0f)) * sheepModel,
+                                glm::translate(glm::mat4(1.0f), glm::vec3(-1.45f, 0.0f, -0.5f)) * sheepModel};
+    for (const glm::mat4& M : models) {
+        Picture bounded, unbounded;
+        {
+            std::srand(7); // the same fleece noise for both
+            ObservedFur fur(0);
+            viewFrom({0.0f, 0.6f, 2.2f});
+            renderedVertices = 0;
+            drawFur(fur, M);
+            ASSERT_FALSE(fur.eyeSlices.empty());
+            EXPECT_EQ(renderedVertices, static_cast<int>(fur.eyeSlices.size()) * 12 + 6);
+            EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+            bounded = viewPicture(0);
+        }
+        {
+            std::srand(7);
+            UnboundedFur fur(0);
+            viewFrom({0.0f, 0.6f, 2.2f});
+            drawFur(fur, M);
+            unbounded = viewPicture(0);
+        }
+        EXPECT_TRUE(sameColours(bounded, unbounded)) << "model at " << M[3].x << ", " << M[3].y << ", " << M[3].z;
+    }
+}
+
+TEST_F(FurScene, SheepOutOfSightIsSkippedOnlyWithCulling) {
+    // Behind the camera, which looks from (0, 0.6, 2.2) towards the origin.
+    const glm::mat4 behind = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.6f, 5.0f)) * sheepModel;
+    for (bool culling : {true, false}) {
+        cullingEnabled = culling;
+        ObservedFur fur(0);
+        viewFrom({0.0f, 0.6f, 2.2f});
+        renderedVertices = 0;
+        drawFur(fur, behind);
+        EXPECT_EQ(fur.eyeSlices.empty(), culling);
+        EXPECT_EQ(renderedVertices, culling ? 0 : static_cast<int>(fur.eyeSlices.size()) * 12 + 6);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        // Either way the view is untouched.
+        const Picture picture = viewPicture(0);
+        for (int i = 0; i < picture.width * picture.height; ++i) {
+            ASSERT_EQ(picture.rgba[static_cast<size_t>(i) * 4 + 0], 51) << "pixel " << i;
+            ASSERT_EQ(picture.rgba[static_cast<size_t>(i) * 4 + 1], 153) << "pixel " << i;
+        }
+    }
+    cullingEnabled = true;
 }

@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "Camera.h"
@@ -155,4 +156,53 @@ TEST(FurLight, OrthographicBoxOfFourUnitsAroundTheSheep) {
     expectVecNear(glm::vec3(centre), {0, 0, 0}, 1e-5f);
     const glm::vec4 upstream = p * view * glm::vec4(sheep - gameLight, 1.0f);
     EXPECT_NEAR(upstream.z, -0.5f, 1e-5f);
+}
+
+TEST(FurRegion, CoversEveryProjectedCornerOfTheCubeWithinTheView) {
+    const glm::mat4 P = glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 100.0f);
+    const glm::mat4 V = lookAt({0.0f, 0.6f, 2.2f}, {0, 0, 0}, {0, 1, 0});
+    const glm::vec3 centre(0.3f, -0.2f, 0.0f);
+    const PixelRect r = projectedPixelBounds(P * V, centre, 0.5f, 320, 240, 0);
+    ASSERT_FALSE(r.empty());
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.width, 320);
+    EXPECT_LE(r.y + r.height, 240);
+    EXPECT_LT(r.width, 320) << "a small cube in the middle bounds fewer pixels than the view";
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = centre + 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const glm::vec4 c = P * V * glm::vec4(corner, 1.0f);
+        const float px = (c.x / c.w + 1.0f) * 160.0f, py = (c.y / c.w + 1.0f) * 120.0f;
+        EXPECT_GE(px, static_cast<float>(r.x));
+        EXPECT_LE(px, static_cast<float>(r.x + r.width));
+        EXPECT_GE(py, static_cast<float>(r.y));
+        EXPECT_LE(py, static_cast<float>(r.y + r.height));
+    }
+    // The margin widens the rectangle on every side.
+    const PixelRect wider = projectedPixelBounds(P * V, centre, 0.5f, 320, 240, 3);
+    EXPECT_EQ(wider.x, r.x - 3);
+    EXPECT_EQ(wider.width, r.width + 6);
+}
+
+TEST(FurRegion, EmptyOutOfSightAndTheWholeViewAcrossTheCameraPlane) {
+    const glm::mat4 P = glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 100.0f);
+    const glm::mat4 V = lookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    struct Case {
+        glm::vec3 centre;
+        bool empty, wholeView;
+    };
+    const Case cases[] = {
+        {{0, 0, 5}, true, false},      // behind the camera
+        {{-20, 0, -5}, true, false},   // far off to the left
+        {{0, 0, -200}, true, false},   // beyond the far plane
+        {{0, 0, 0.2f}, false, true},   // around the camera itself
+        {{9, 0, -5}, true, false},     // just off to the right
+        {{1.5f, 0, -5}, false, false}, // in sight, off the middle
+    };
+    for (const Case& c : cases) {
+        const PixelRect r = projectedPixelBounds(P * V, c.centre, 0.5f, 320, 240, 2);
+        EXPECT_EQ(r.empty(), c.empty) << c.centre.x << ", " << c.centre.z;
+        EXPECT_EQ(r.x == 0 && r.y == 0 && r.width == 320 && r.height == 240, c.wholeView)
+            << c.centre.x << ", " << c.centre.z;
+    }
 }
