@@ -15,6 +15,7 @@
 #include "Flag.h"
 #include "Ground.h"
 #include "LaunchSettings.h"
+#include "FixedBody.h"
 #include "Material.h"
 #include "ParticleEmitter.h"
 #include "RenderPasses.h"
@@ -38,8 +39,6 @@ const char* const placeImages[] = {"resources/texures/1.bmp", "resources/texures
                                    "resources/texures/3.bmp", "resources/texures/4.bmp"};
 const char* const duckModel = "resources/models/duck.obj";
 const char* const duckTexture = "resources/texures/duck.bmp";
-const char* const shadowVertexShader = "resources/shaders/ShadowMapping.vertexshader";
-const char* const shadowFragmentShader = "resources/shaders/ShadowMapping.fragmentshader";
 
 const char* onOff(bool on) { return on ? "on" : "off"; }
 
@@ -191,14 +190,14 @@ void HBGameManager::buildCourse() {
 
     // The duck spins on the spot, tilted towards the players, until a sheep takes it.
     bonusObject = new GameObject();
-    bonusObject->setMaterial(new Material(duckModel, duckTexture, shadowVertexShader, shadowFragmentShader));
+    bonusObject->setMaterial(createShadowMappedMaterial(duckModel, duckTexture));
     bonusObject->translate(duckPosition.x, duckPosition.y, duckPosition.z);
     bonusObject->rotate(duckTilt.degrees, duckTilt.axis.x, duckTilt.axis.y, duckTilt.axis.z);
     bonusObject->setAutoRotation(0.0f, 1.0f, 0.0f, duckSpinDegreesPerSecond);
     bonusObject->scale(duckScale.x, duckScale.y, duckScale.z);
     addGameObject(bonusObject);
 
-    bonusMaterial = new Material(duckModel, duckTexture, shadowVertexShader, shadowFragmentShader);
+    bonusMaterial = createShadowMappedMaterial(duckModel, duckTexture);
 }
 
 void HBGameManager::addRacers() {

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "FixedBody.h"
 #include "Material.h"
 #include "PhysicsGameObject.h"
 
@@ -24,9 +25,7 @@ float legSwingSpeed(float speed) {
 }
 
 Leg::Leg(float ax, float ay, float az) : swingAxis(ax, ay, az) {
-    setMaterial(new Material("resources/models/sheep_leg.obj", "resources/texures/leg_texture.bmp",
-                             "resources/shaders/ShadowMapping.vertexshader",
-                             "resources/shaders/ShadowMapping.fragmentshader"));
+    setMaterial(createShadowMappedMaterial("resources/models/sheep_leg.obj", "resources/texures/leg_texture.bmp"));
     rotationAxis = swingAxis;
     rotationSpeed = fullSwingSpeed;
     autoRotate = true;

@@ -10,6 +10,7 @@
 #include "FollowerCamera.h"
 #include "HBGameManager.h"
 #include "Leg.h"
+#include "FixedBody.h"
 #include "Material.h"
 #include "Material3D.h"
 #include "Texture3D.h"
@@ -50,8 +51,6 @@ constexpr LegMount legMounts[4] = {
 };
 
 const char* const sheepModel = "resources/models/sheep_body.obj";
-const char* const shadowVertexShader = "resources/shaders/ShadowMapping.vertexshader";
-const char* const shadowFragmentShader = "resources/shaders/ShadowMapping.fragmentshader";
 
 glm::vec3 clampLength(const glm::vec3& v, float limit) {
     const float length = glm::length(v);
@@ -138,7 +137,7 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
     // Drawn exactly where the sheep is, under the wool.
     bodyObject = new GameObject();
     bodyObject->setMaterial(
-        new Material(sheepModel, "resources/texures/Fur0011_1_M.bmp", shadowVertexShader, shadowFragmentShader));
+        createShadowMappedMaterial(sheepModel, "resources/texures/Fur0011_1_M.bmp"));
     addChild(bodyObject);
 
     for (int i = 0; i < 4; ++i) {
