@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "FrameProfiler.h"
 #include "LaunchSettings.h"
 #include "ResourceCache.h"
 #include "Shader.h"
@@ -106,6 +107,7 @@ void CameraManager::getViewRect(int player, float& top, float& bottom, float& le
 }
 
 void CameraManager::composeViews() {
+    PassTimer timer(FramePass::Composition);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -9,6 +9,7 @@
 #include "Audio.h"
 #include "BulletDebugDrawer.h"
 #include "CameraManager.h"
+#include "FrameProfiler.h"
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
@@ -165,7 +166,10 @@ int run() {
         runFrame(now - previousTime);
         previousTime = now;
 
-        glfwSwapBuffers(window);
+        {
+            PassTimer timer(FramePass::Swap);
+            glfwSwapBuffers(window);
+        }
         glfwPollEvents();
     } while (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_PRESS && !glfwWindowShouldClose(window));
     printLifecycle("Brisvane run end");

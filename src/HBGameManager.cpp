@@ -13,6 +13,7 @@
 #include "CourseLayout.h"
 #include "Engine.h"
 #include "Flag.h"
+#include "FrameProfiler.h"
 #include "Ground.h"
 #include "LaunchSettings.h"
 #include "FixedBody.h"
@@ -257,6 +258,7 @@ void HBGameManager::recordFinishers(const std::vector<glm::vec3>& positions, con
 }
 
 void HBGameManager::draw() {
+    PassTimer timer(FramePass::PlaceOverlay);
     const size_t players = std::min(places.size(), cameraManager.views.size());
     for (size_t i = 0; i < players && static_cast<int>(i) < launchSettings.playerCount; ++i) {
         const int place = places[i];

@@ -10,6 +10,7 @@
 
 #include "Engine.h"
 #include "FrameBuffer.h"
+#include "FrameProfiler.h"
 #include "GameObject.h"
 #include "ModelData.h"
 #include "RenderPasses.h"
@@ -72,9 +73,10 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
 
 Material::~Material() = default;
 
-void Material::draw(int, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     if (!model || !texture)
         return;
+    PassTimer timer(FramePass::Opaque, player);
     const glm::mat4 mvp = P * V * M;
     if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
         return;

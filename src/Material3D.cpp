@@ -11,6 +11,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
+#include "FrameProfiler.h"
 #include "GameObject.h"
 #include "ITexture.h"
 #include "LaunchSettings.h"
@@ -256,6 +257,7 @@ void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceMod
 void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V,
                               const glm::mat4& P, float sign, float samplingRate,
                               const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+    PassTimer timer(FramePass::WoolEyeSlices);
     volumeProgram->bind();
     const glm::mat4 pv = P * V;
     glUniformMatrix4fv(volumeLocations.pv, 1, GL_FALSE, &pv[0][0]);
@@ -287,6 +289,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
 
 void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
                                 const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+    PassTimer timer(FramePass::WoolLightSlices);
     lightProgram->bind();
     setSliceUniforms(lightLocations, sliceModel, M, samplingRate, sliceLightProjection * sliceLightView);
     volumeTexture->bind(0);
@@ -306,6 +309,7 @@ void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M,
 void Material3D::compositeFur(int player) {
     if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
+    PassTimer timer(FramePass::WoolComposition);
     // view = fur + view x transmittance left by the wool
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);

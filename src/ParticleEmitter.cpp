@@ -8,6 +8,7 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
+#include "FrameProfiler.h"
 #include "PhysicsGameObject.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
@@ -147,6 +148,7 @@ void ParticleEmitter::draw(int player) {
     GameObject::draw(player);
     if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size())
         return;
+    PassTimer timer(FramePass::Dust);
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
     view.frameBuffer->bind();
 

@@ -6,6 +6,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
+#include "FrameProfiler.h"
 #include "GameObject.h"
 #include "LaunchSettings.h"
 #include "RenderTexture.h"
@@ -75,11 +76,15 @@ void releaseShadowMap() {
 void renderShadowPass() {
     if (!shadowFrameBuffer)
         return;
-    shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    {
+        PassTimer timer(FramePass::ShadowClear);
+        shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
     // Pushes the casters' depth back in proportion to their slope, so that lit
     // surfaces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(4.0f, 0.0f);
+    PassTimer timer(FramePass::ShadowCasters);
     for (GameObject* object : gameObjects)
         object->drawShadow();
 }
@@ -92,7 +97,10 @@ void renderPlayerViews() {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
         PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
-        view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+        {
+            PassTimer timer(FramePass::ViewClear);
+            view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+        }
         for (GameObject* object : gameObjects)
             object->draw(player);
     }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "CubemapTexture.h"
+#include "FrameProfiler.h"
 #include "ModelData.h"
 #include "ResourceCache.h"
 #include "Shader.h"
@@ -34,6 +35,7 @@ void SkyboxMaterial::draw(int, const glm::mat4&, const glm::mat4& V, const glm::
     // A box without its 36 corners would make the draw read past the buffer.
     if (model->vertexBuffer.data.size() < boxVertices)
         return;
+    PassTimer timer(FramePass::Sky);
     program->bind();
     glDisable(GL_CULL_FACE); // the box is seen from inside
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

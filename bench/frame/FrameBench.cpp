@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include "Engine.h"
+#include "FrameProfiler.h"
 #include "HBGameManager.h"
 
 int main(int argc, char** argv) {
@@ -37,16 +38,29 @@ int main(int argc, char** argv) {
     // work whatever the machine's speed; glFinish makes the timing include the GPU.
     std::vector<double> milliseconds;
     int vertices = 0;
+    Brisvane::passTimingEnabled = std::getenv("HB_PASSES") != nullptr;
+    Brisvane::FrameTimings summed{};
     for (int i = 0; i < frames; ++i) {
+        Brisvane::resetFrameTimings();
         const auto start = std::chrono::steady_clock::now();
         Brisvane::runFrame(1.0 / 60.0);
+        {
+            Brisvane::PassTimer timer(Brisvane::FramePass::Swap);
+            glfwSwapBuffers(Brisvane::window);
+        }
         glFinish();
+        for (int p = 0; p < Brisvane::framePassCount; ++p)
+            summed.passMilliseconds[p] += Brisvane::frameTimings.passMilliseconds[p];
         const auto end = std::chrono::steady_clock::now();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         vertices = Brisvane::renderedVertices;
         glfwPollEvents();
     }
     Brisvane::deinit();
+    if (Brisvane::passTimingEnabled)
+        for (int p = 0; p < Brisvane::framePassCount; ++p)
+            std::printf("  %-18s %7.2f ms\n", Brisvane::framePassName(static_cast<Brisvane::FramePass>(p)),
+                        summed.passMilliseconds[p] / frames);
 
     std::vector<double> sorted = milliseconds;
     std::sort(sorted.begin(), sorted.end());
