@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <iostream>
+#include <cstdlib>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -45,7 +46,7 @@ void openWindow() {
         std::cerr << "Failed to initialize GLFW\n";
         errorCode = 1;
     }
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, getenv("HB_NOMS") ? 0 : 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);

@@ -44,6 +44,8 @@ FrameBuffer* shadowFrameBuffer = nullptr;
 std::shared_ptr<Shader> depthProgram;
 int lightMVPLocation = -1;
 
+RenderShortcuts renderShortcuts;
+
 bool cullingEnabled = true;
 bool wireframeMode = false;
 bool furBlending = true;

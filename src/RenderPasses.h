@@ -35,6 +35,16 @@ extern bool particleBlending;   // blend the dust particles
 extern unsigned int minFilter;  // texture minification filter (GL enum)
 extern unsigned int magFilter;  // texture magnification filter (GL enum)
 
+// Ways of drawing the same picture with less work. All are on in the game;
+// switched off, the passes draw everything in full, which is what the picture
+// tests compare the shortcuts against.
+struct RenderShortcuts {
+    // The shadows of casters that do not move are drawn once and kept; each
+    // frame only the rectangles of the moving casters are restored and redrawn.
+    bool cachedStaticShadows = true;
+};
+extern RenderShortcuts renderShortcuts;
+
 // Normalises (x, y, z) into lightDirection and points lightView along it, from
 // the origin with up (0, 1, 0). The direction must be non-zero and not vertical.
 void setLightDirection(float x, float y, float z);

@@ -1,0 +1,166 @@
+// The render passes' shortcuts must not change the picture: the real game is
+// started in a window, and at chosen moments of a race the same frame is drawn
+// once with every shortcut and once in full. The two composed windows may
+// differ in at most 0.1 % of their pixels, by at most 2 of 255 per channel.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include "CameraManager.h"
+#include "CourseLayout.h"
+#include "CourseRoute.h"
+#include "Engine.h"
+#include "Flag.h"
+#include "HBGameManager.h"
+#include "LaunchSettings.h"
+#include "Pixels.h"
+#include "RenderPasses.h"
+#include "Sheep.h"
+
+namespace {
+
+using testsupport::Picture;
+
+constexpr int windowWidth = 512;
+constexpr int windowHeight = 384;
+constexpr double frameSeconds = 1.0 / 60.0;
+
+struct PictureDifference {
+    int differingPixels = 0;
+    int largestChannelDifference = 0;
+};
+
+PictureDifference compare(const Picture& a, const Picture& b) {
+    PictureDifference difference;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            int largest = 0;
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(a.at(x, y, c) - b.at(x, y, c)));
+            if (largest > 0)
+                ++difference.differingPixels;
+            difference.largestChannelDifference = std::max(difference.largestChannelDifference, largest);
+        }
+    }
+    return difference;
+}
+
+class FramePicture : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Brisvane::gameManager = &game;
+        const std::string players = std::to_string(GetParam());
+        const std::string width = std::to_string(windowWidth), height = std::to_string(windowHeight);
+        const char* argv[] = {"hollowbrake", width.c_str(), height.c_str(), "60", "0", players.c_str()};
+        ASSERT_EQ(Brisvane::init(6, argv), 0);
+        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+    }
+    void TearDown() override {
+        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+        Brisvane::deinit();
+        Brisvane::gameManager = nullptr;
+    }
+
+    // Simulated frames at a fixed step, drawn with every shortcut.
+    void play(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Brisvane::runFrame(frameSeconds);
+            glfwSwapBuffers(Brisvane::window);
+        }
+    }
+
+    // Draws the current state again (nothing is simulated) with or without the shortcuts.
+    Picture draw(bool shortcuts) {
+        Brisvane::renderShortcuts = shortcuts ? Brisvane::RenderShortcuts{} : fullPasses();
+        Brisvane::runFrame(1.0); // a long frame is drawn but not simulated
+        glFinish();
+        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
+        glfwSwapBuffers(Brisvane::window);
+        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+        return picture;
+    }
+
+    static Brisvane::RenderShortcuts fullPasses() {
+        Brisvane::RenderShortcuts none;
+        none.cachedStaticShadows = false;
+        return none;
+    }
+
+    // The frame drawn with the shortcuts first (so they work from their own
+    // history), then in full; both saved for a look, then compared.
+    void expectSamePicture(const std::string& moment) {
+        const Picture fast = draw(true);
+        const Picture full = draw(false);
+        const std::string name = "frame_" + std::to_string(GetParam()) + "p_" + moment;
+        testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_shortcuts.png", fast);
+        testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_full.png", full);
+        const PictureDifference difference = compare(fast, full);
+        const int allowedPixels = fast.width * fast.height / 1000;
+        EXPECT_LE(difference.differingPixels, allowedPixels) << moment;
+        EXPECT_LE(difference.largestChannelDifference, 2) << moment;
+    }
+
+    // Puts every sheep on the route at `share` of its length, a little apart,
+    // running down it at `speed` (fast enough to raise dust).
+    void placeSheepOnRoute(float share, float speed) {
+        const auto& samples = route.samples();
+        for (size_t player = 0; player < game.racers.size(); ++player) {
+            const float along = share * route.length() + 2.5f * static_cast<float>(player);
+            const auto sample = std::find_if(samples.begin(), samples.end(),
+                                             [&](const auto& s) { return s.distance >= along; });
+            ASSERT_NE(sample, samples.end());
+            const glm::vec2 side = sample->inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
+            const glm::vec2 at = sample->position + side;
+            moveSheep(game.racers[player], glm::vec3(at.x, sample->floor + 1.0f, at.y),
+                      glm::vec3(sample->tangent.x, 0.0f, sample->tangent.y) * speed);
+        }
+    }
+
+    static void moveSheep(Brisvane::Sheep* sheep, const glm::vec3& position, const glm::vec3& velocity) {
+        btTransform transform = sheep->body->getWorldTransform();
+        transform.setOrigin(btVector3(position.x, position.y, position.z));
+        sheep->body->setWorldTransform(transform);
+        sheep->body->getMotionState()->setWorldTransform(transform);
+        sheep->body->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+        sheep->body->setAngularVelocity(btVector3(0, 0, 0));
+        sheep->body->activate(true);
+    }
+
+    Brisvane::HBGameManager game;
+    assetgen::CourseRoute route;
+};
+
+TEST_P(FramePicture, AtTheStart) {
+    play(3);
+    expectSamePicture("start");
+}
+
+TEST_P(FramePicture, SheepRunningWithDust) {
+    play(2);
+    placeSheepOnRoute(0.45f, 12.0f);
+    play(20);
+    expectSamePicture("running");
+    play(15);
+    expectSamePicture("running_later");
+}
+
+TEST_P(FramePicture, FinishedPlayerShowsItsPlace) {
+    play(2);
+    placeSheepOnRoute(0.6f, 0.0f);
+    const glm::vec3 finish = game.finishFlag->getPosition();
+    moveSheep(game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
+    play(10);
+    ASSERT_EQ(game.places[0], 1) << "the sheep in the finish area was not ranked";
+    expectSamePicture("finished");
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, FramePicture, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Players"; });
+
+} // namespace
