@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include <iostream>
-#include <cstdlib>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -46,7 +45,10 @@ void openWindow() {
         std::cerr << "Failed to initialize GLFW\n";
         errorCode = 1;
     }
-    glfwWindowHint(GLFW_SAMPLES, getenv("HB_NOMS") ? 0 : 4);
+    // The window only receives pixel-aligned copies of the player views, so
+    // extra samples per pixel would change no pixel; on a software renderer
+    // they cost a fifth of the frame.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
