@@ -16,6 +16,7 @@
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
+#include "ShadowCache.h"
 #include "Shader.h"
 #include "Texture.h"
 
@@ -120,16 +121,30 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
     if (!model || !shadowFrameBuffer || !depthProgram)
         return;
+    // Counted as drawn even when the shadow cache keeps the caster's depth.
+    renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
+    if (shadowCasterCollector) {
+        shadowCasterCollector->submit(*this, M);
+        return;
+    }
     shadowFrameBuffer->bind();
+    drawDepth(shadowProjection * shadowView * M);
+}
+
+void Material::drawDepth(const glm::mat4& mvp) const {
+    if (!model || !depthProgram)
+        return;
     depthProgram->bind();
     model->vertexBuffer.bind();
-    const glm::mat4 lightMVP = shadowProjection * shadowView * M;
-    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &lightMVP[0][0]);
-
-    const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
-    renderedVertices += count;
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(model->vertexBuffer.data.size()));
     model->vertexBuffer.unbind();
+}
+
+PixelRect Material::projectedPixels(const glm::mat4& mvp, int size, int margin) const {
+    if (!model)
+        return {};
+    return projectedBoxPixels(mvp, model->boundsMin, model->boundsMax, size, size, margin);
 }
 
 void Material::setTextureFilter(unsigned int min, unsigned int mag) {

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "IMaterial.h"
+#include "PixelBounds.h"
 #include "VertexArray.h"
 
 class btTriangleMesh;
@@ -46,6 +47,12 @@ public:
     void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
     // Draws the mesh's depth into the shadow map with the depth program.
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
+    // Draws the mesh's depth, and nothing else, into the bound frame buffer:
+    // the depth program with `mvp` as its "lightMVP". Counts no vertices.
+    void drawDepth(const glm::mat4& mvp) const;
+    // The pixels of a size x size target that the mesh can cover under `mvp`,
+    // widened by `margin` (see projectedBoxPixels); empty without a model.
+    PixelRect projectedPixels(const glm::mat4& mvp, int size, int margin) const;
     // Reloads the texture from its file with the given filters.
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
 

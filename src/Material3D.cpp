@@ -99,39 +99,8 @@ glm::mat4 furLightProjection() {
 
 PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, float halfEdge, int width,
                                int height, int margin) {
-    glm::vec4 clip[8];
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = centre + halfEdge * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                              i & 4 ? 1.0f : -1.0f);
-        clip[i] = pv * glm::vec4(corner, 1.0f);
-    }
-    // Wholly beyond one plane of the view volume: nothing can be drawn.
-    for (int axis = 0; axis < 3; ++axis) {
-        bool allBelow = true, allAbove = true;
-        for (const glm::vec4& c : clip) {
-            allBelow = allBelow && c[axis] < -c.w;
-            allAbove = allAbove && c[axis] > c.w;
-        }
-        if (allBelow || allAbove)
-            return {};
-    }
-    const PixelRect wholeView{0, 0, width, height};
-    glm::vec2 low(1.0f), high(-1.0f);
-    for (const glm::vec4& c : clip) {
-        if (!(c.w > 1e-6f))
-            return wholeView;
-        const glm::vec2 ndc = glm::vec2(c) / c.w;
-        low = glm::min(low, ndc);
-        high = glm::max(high, ndc);
-    }
-    const auto toPixel = [](float ndc, int size) { return (ndc + 1.0f) * 0.5f * static_cast<float>(size); };
-    const int x0 = std::max(0, static_cast<int>(std::floor(toPixel(low.x, width))) - margin);
-    const int y0 = std::max(0, static_cast<int>(std::floor(toPixel(low.y, height))) - margin);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(toPixel(high.x, width))) + margin);
-    const int y1 = std::min(height, static_cast<int>(std::ceil(toPixel(high.y, height))) + margin);
-    if (x1 <= x0 || y1 <= y0)
-        return {};
-    return {x0, y0, x1 - x0, y1 - y0};
+    return projectedBoxPixels(pv, centre - glm::vec3(halfEdge), centre + glm::vec3(halfEdge), width, height,
+                              margin);
 }
 
 Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std::string fragmentShaderPath,

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "IMaterial.h"
+#include "PixelBounds.h"
 
 namespace Brisvane {
 
@@ -58,18 +59,9 @@ BlendFactors eyeSliceBlend(float sign);
 glm::mat4 furLightView(const glm::vec3& centre, const glm::vec3& lightDirection);
 glm::mat4 furLightProjection();
 
-// A rectangle of pixels, from its lower-left corner.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-};
-
 // The pixels of a width x height view that anything inside the cube of
 // half-edge `halfEdge` around `centre` can cover under the projection-view
-// matrix `pv`: the bounds of the projected corners, widened by `margin` pixels
-// and clipped to the view. Empty when the cube lies wholly outside one side of
-// the view volume (so nothing of it can show); the whole view when part of the
-// cube reaches the camera's plane, where the projection bounds nothing.
+// matrix `pv` (see projectedBoxPixels).
 PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, float halfEdge, int width,
                                int height, int margin);
 

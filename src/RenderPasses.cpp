@@ -12,6 +12,7 @@
 #include "RenderTexture.h"
 #include "ResourceCache.h"
 #include "Shader.h"
+#include "ShadowCache.h"
 
 namespace Brisvane {
 
@@ -43,6 +44,8 @@ RenderTexture* shadowDepthTexture = nullptr;
 FrameBuffer* shadowFrameBuffer = nullptr;
 std::shared_ptr<Shader> depthProgram;
 int lightMVPLocation = -1;
+ShadowCache* shadowCache = nullptr;
+ShadowCache* shadowCasterCollector = nullptr;
 
 RenderShortcuts renderShortcuts;
 
@@ -64,9 +67,12 @@ void initShadowMap() {
     depthProgram = acquireShader("resources/shaders/DepthRTT.vertexshader",
                                  "resources/shaders/DepthRTT.fragmentshader", "");
     lightMVPLocation = glGetUniformLocation(depthProgram->id, "lightMVP");
+    shadowCache = new ShadowCache(shadowMapSize);
 }
 
 void releaseShadowMap() {
+    delete shadowCache;
+    shadowCache = nullptr;
     delete shadowFrameBuffer;
     shadowFrameBuffer = nullptr;
     delete shadowDepthTexture;
@@ -78,14 +84,26 @@ void releaseShadowMap() {
 void renderShadowPass() {
     if (!shadowFrameBuffer)
         return;
-    {
-        PassTimer timer(FramePass::ShadowClear);
-        shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
     // Pushes the casters' depth back in proportion to their slope, so that lit
     // surfaces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(4.0f, 0.0f);
+
+    if (shadowCache && renderShortcuts.cachedStaticShadows) {
+        shadowCasterCollector = shadowCache;
+        for (GameObject* object : gameObjects)
+            object->drawShadow();
+        shadowCasterCollector = nullptr;
+        shadowCache->render(*shadowFrameBuffer, lightProjection * lightView);
+        return;
+    }
+    // Drawn in full, the map no longer holds what the cache last left in it.
+    if (shadowCache)
+        shadowCache->invalidate();
+    {
+        PassTimer timer(FramePass::ShadowClear);
+        shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
     PassTimer timer(FramePass::ShadowCasters);
     for (GameObject* object : gameObjects)
         object->drawShadow();

@@ -10,6 +10,7 @@ namespace Brisvane {
 class FrameBuffer;
 class RenderTexture;
 class Shader;
+class ShadowCache;
 
 // The one directional light.
 extern glm::vec3 lightDirection;     // direction the light shines along (normalised by setLightDirection)
@@ -26,6 +27,10 @@ extern RenderTexture* shadowDepthTexture;      // depth with comparison, sampled
 extern FrameBuffer* shadowFrameBuffer;         // depth only, shadowDepthTexture attached
 extern std::shared_ptr<Shader> depthProgram;   // DepthRTT
 extern int lightMVPLocation;                   // "lightMVP" in depthProgram
+extern ShadowCache* shadowCache;               // the resting casters' depth, kept between frames
+// Set while the shadow pass walks the objects with the shadow cache in use:
+// materials hand their casters to it instead of drawing them at once.
+extern ShadowCache* shadowCasterCollector;
 
 // Render settings switched by the debug keys and read while drawing.
 extern bool cullingEnabled;     // Material skips meshes whose bounds are outside the view

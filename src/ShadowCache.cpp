@@ -1,0 +1,108 @@
+#include "ShadowCache.h"
+
+#include <algorithm>
+
+#include <GL/glew.h>
+
+#include "FrameProfiler.h"
+#include "Material.h"
+
+namespace Brisvane {
+
+namespace {
+// Pixels added around a caster's projected bounds against rounding in rasterisation.
+constexpr int casterMargin = 1;
+// Enough for the race's casters, so that the lists never grow during play.
+constexpr size_t expectedCasters = 256;
+} // namespace
+
+ShadowCache::ShadowCache(int mapSize)
+    : keptDepth(mapSize, mapSize, RenderTexture::depthKind), keptBuffer(nullptr, &keptDepth), size(mapSize) {
+    previousCasters.reserve(expectedCasters);
+    currentCasters.reserve(expectedCasters);
+    movingMaterials.reserve(expectedCasters);
+    previousMovingRects.reserve(expectedCasters);
+    currentMovingRects.reserve(expectedCasters);
+}
+
+void ShadowCache::submit(const Material& material, const glm::mat4& model) {
+    currentCasters.push_back({&material, model});
+}
+
+bool ShadowCache::isMoving(const Material* material) const {
+    return std::find(movingMaterials.begin(), movingMaterials.end(), material) != movingMaterials.end();
+}
+
+bool ShadowCache::keptDepthStillValid(const glm::mat4& lightViewProjection) {
+    bool stillValid = valid && keptLightViewProjection == lightViewProjection &&
+                      previousCasters.size() == currentCasters.size();
+    for (size_t i = 0; i < currentCasters.size(); ++i) {
+        const Caster& now = currentCasters[i];
+        if (i >= previousCasters.size() || previousCasters[i].material != now.material) {
+            stillValid = false; // casters came, went or changed their material
+            continue;
+        }
+        if (previousCasters[i].model != now.model && !isMoving(now.material)) {
+            movingMaterials.push_back(now.material);
+            stillValid = false; // a resting caster started to move: its old shadow is kept
+        }
+    }
+    return stillValid;
+}
+
+void ShadowCache::copyKeptDepth(FrameBuffer& shadowMap, const PixelRect& rect) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptBuffer.id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap.id);
+    const int x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+    glBlitFramebuffer(rect.x, rect.y, x1, y1, rect.x, rect.y, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+void ShadowCache::rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
+    keptBuffer.clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const Caster& caster : currentCasters)
+        if (!isMoving(caster.material))
+            caster.material->drawDepth(lightViewProjection * caster.model);
+    copyKeptDepth(shadowMap, {0, 0, size, size});
+    keptLightViewProjection = lightViewProjection;
+    valid = true;
+    ++rebuilds;
+}
+
+void ShadowCache::drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
+    shadowMap.bind();
+    for (const Caster& caster : currentCasters)
+        if (isMoving(caster.material))
+            caster.material->drawDepth(lightViewProjection * caster.model);
+}
+
+void ShadowCache::render(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
+    const bool restoreOnly = keptDepthStillValid(lightViewProjection);
+    currentMovingRects.clear();
+    for (const Caster& caster : currentCasters)
+        if (isMoving(caster.material))
+            currentMovingRects.push_back(
+                caster.material->projectedPixels(lightViewProjection * caster.model, size, casterMargin));
+
+    {
+        PassTimer timer(FramePass::ShadowClear);
+        if (restoreOnly) {
+            // Only where a moving caster was or is can the map differ from the kept depth.
+            for (const std::vector<PixelRect>* rects : {&previousMovingRects, &currentMovingRects})
+                for (const PixelRect& rect : *rects)
+                    if (!rect.empty())
+                        copyKeptDepth(shadowMap, rect);
+        } else {
+            rebuild(shadowMap, lightViewProjection);
+        }
+    }
+    {
+        PassTimer timer(FramePass::ShadowCasters);
+        drawMovingCasters(shadowMap, lightViewProjection);
+    }
+
+    std::swap(previousMovingRects, currentMovingRects);
+    std::swap(previousCasters, currentCasters);
+    currentCasters.clear();
+}
+
+} // namespace Brisvane
