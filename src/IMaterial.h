@@ -17,6 +17,12 @@ public:
     // Applies new minification / magnification filters (GL enums) to the textures.
     virtual void setTextureFilter(unsigned int minFilter, unsigned int magFilter) = 0;
     virtual ~IMaterial() = default;
+    // Writes only the object's depth into the bound view before the view is
+    // shaded, so that the shading runs once per visible pixel. Materials that
+    // write no depth, or blend, draw nothing here.
+    virtual void drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+        (void)M, (void)V, (void)P;
+    }
 };
 
 } // namespace Brisvane

@@ -77,11 +77,11 @@ Material::~Material() = default;
 void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     if (!model || !texture)
         return;
-    PassTimer timer(FramePass::Opaque, player);
     const glm::mat4 mvp = P * V * M;
     if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
         return;
 
+    PassTimer timer(FramePass::Opaque, player);
     program->bind();
     const glm::mat4 lightBiasMVP = shadowBiasMatrix * lightProjection * lightView * M;
     glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, &mvp[0][0]);
@@ -109,13 +109,28 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
     const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
     renderedVertices += count;
+    // After the depth pre-pass the view already holds this mesh's own depth:
+    // its visible pixels pass as equal, the hidden ones fail before shading.
+    if (viewDepthPrepared)
+        glDepthFunc(GL_LEQUAL);
     glDrawArrays(wireframeMode ? GL_LINES : GL_TRIANGLES, 0, count);
+    if (viewDepthPrepared)
+        glDepthFunc(GL_LESS);
 
     model->vertexBuffer.unbind();
     model->uvBuffer.unbind();
     model->normalBuffer.unbind();
     texture->unbind(0);
     program->unbind();
+}
+
+void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+    if (!model || !texture)
+        return;
+    const glm::mat4 mvp = P * V * M;
+    if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
+        return;
+    drawDepth(mvp);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {

@@ -45,6 +45,8 @@ public:
 
     // Draws the mesh lit and shadowed, unless it is culled or has no model or texture.
     void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
+    // Writes the mesh's depth into the bound view, unless it is culled.
+    void drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
     // Draws the mesh's depth into the shadow map with the depth program.
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
     // Draws the mesh's depth, and nothing else, into the bound frame buffer:

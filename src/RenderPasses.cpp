@@ -8,6 +8,7 @@
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
+#include "IMaterial.h"
 #include "LaunchSettings.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -48,6 +49,7 @@ ShadowCache* shadowCache = nullptr;
 ShadowCache* shadowCasterCollector = nullptr;
 
 RenderShortcuts renderShortcuts;
+bool viewDepthPrepared = false;
 
 bool cullingEnabled = true;
 bool wireframeMode = false;
@@ -109,6 +111,17 @@ void renderShadowPass() {
         object->drawShadow();
 }
 
+namespace {
+// Children and parent in the order the view pass draws them; only the depth.
+void drawSubtreeDepth(GameObject& object, const PlayerView& view) {
+    for (GameObject* child : object.getChildren())
+        drawSubtreeDepth(*child, view);
+    IMaterial* material = object.getMaterial();
+    if (material && object.visible)
+        material->drawDepthOnly(object.getWorldMatrix(), view.viewMatrix, view.projectionMatrix);
+}
+} // namespace
+
 void renderPlayerViews() {
     // The offset stays enabled but is zero outside the shadow pass.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -121,8 +134,17 @@ void renderPlayerViews() {
             PassTimer timer(FramePass::ViewClear);
             view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
         }
+        // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
+        viewDepthPrepared = renderShortcuts.depthPrepass && !wireframeMode;
+        if (viewDepthPrepared) {
+            PassTimer timer(FramePass::DepthPrepass);
+            view.frameBuffer->bind();
+            for (GameObject* object : gameObjects)
+                drawSubtreeDepth(*object, view);
+        }
         for (GameObject* object : gameObjects)
             object->draw(player);
+        viewDepthPrepared = false;
     }
 }
 

@@ -47,8 +47,15 @@ struct RenderShortcuts {
     // The shadows of casters that do not move are drawn once and kept; each
     // frame only the rectangles of the moving casters are restored and redrawn.
     bool cachedStaticShadows = true;
+    // Each view first gets the depth of its opaque meshes, so that the costly
+    // lit shading runs only on the pixels that stay visible.
+    bool depthPrepass = true;
 };
 extern RenderShortcuts renderShortcuts;
+
+// True while a view is drawn after its depth pre-pass: opaque meshes then
+// test their depth as less-or-equal, since their own depth is already there.
+extern bool viewDepthPrepared;
 
 // Normalises (x, y, z) into lightDirection and points lightView along it, from
 // the origin with up (0, 1, 0). The direction must be non-zero and not vertical.

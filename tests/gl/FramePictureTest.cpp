@@ -4,6 +4,7 @@
 // differ in at most 0.1 % of their pixels, by at most 2 of 255 per channel.
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include <GL/glew.h>
@@ -101,6 +102,8 @@ protected:
         testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_shortcuts.png", fast);
         testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_full.png", full);
         const PictureDifference difference = compare(fast, full);
+        std::cout << name << ": " << difference.differingPixels << " pixels differ, by at most "
+                  << difference.largestChannelDifference << std::endl;
         const int allowedPixels = fast.width * fast.height / 1000;
         EXPECT_LE(difference.differingPixels, allowedPixels) << moment;
         EXPECT_LE(difference.largestChannelDifference, 2) << moment;
