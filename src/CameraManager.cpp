@@ -80,7 +80,7 @@ PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const 
     playerView.colourTexture =
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
     playerView.depthTexture =
-        std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthKind);
+        std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
     playerView.frameBuffer =
         std::make_unique<FrameBuffer>(playerView.colourTexture.get(), playerView.depthTexture.get());
     playerView.index = index;

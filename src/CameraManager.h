@@ -21,7 +21,7 @@ struct PlayerView {
     glm::mat4 viewMatrix{1.0f};                   // written by the camera on every update
     glm::mat4 projectionMatrix{1.0f};             // written by the camera when it is created
     std::unique_ptr<RenderTexture> colourTexture; // RGBA, 8 bits per channel
-    std::unique_ptr<RenderTexture> depthTexture;  // 24-bit depth
+    std::unique_ptr<RenderTexture> depthTexture;  // 24-bit depth, 8-bit stencil
     std::unique_ptr<FrameBuffer> frameBuffer;     // colour attachment 0 + depth
     std::unique_ptr<VertexBuffer> quad;           // the full-view quad, two triangles
     int index = 0;                                // list length when the view was created

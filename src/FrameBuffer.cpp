@@ -54,7 +54,9 @@ void FrameBuffer::clear(bool clearColour, bool clearDepth, float r, float g, flo
 void FrameBuffer::attach(RenderTexture* colour, RenderTexture* depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     if (depth) {
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth->id, 0);
+        const GLenum attachment =
+            depth->kind == RenderTexture::depthStencilKind ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        glFramebufferTexture(GL_FRAMEBUFFER, attachment, depth->id, 0);
         width = depth->width;
         height = depth->height;
     }

@@ -109,13 +109,21 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
     const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
     renderedVertices += count;
-    // After the depth pre-pass the view already holds this mesh's own depth:
-    // its visible pixels pass as equal, the hidden ones fail before shading.
-    if (viewDepthPrepared)
+    // After the depth pre-pass the view already holds the nearest depth: the
+    // visible pixels pass as equal, the hidden ones fail before shading. The
+    // stencil marks pixels once shaded, so that of several surfaces at the
+    // same depth the first drawn stays, as the less-than test alone keeps it.
+    if (viewDepthPrepared) {
         glDepthFunc(GL_LEQUAL);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    }
     glDrawArrays(wireframeMode ? GL_LINES : GL_TRIANGLES, 0, count);
-    if (viewDepthPrepared)
+    if (viewDepthPrepared) {
+        glDisable(GL_STENCIL_TEST);
         glDepthFunc(GL_LESS);
+    }
 
     model->vertexBuffer.unbind();
     model->uvBuffer.unbind();

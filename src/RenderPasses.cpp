@@ -139,6 +139,8 @@ void renderPlayerViews() {
         if (viewDepthPrepared) {
             PassTimer timer(FramePass::DepthPrepass);
             view.frameBuffer->bind();
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT); // no pixel shaded yet
             for (GameObject* object : gameObjects)
                 drawSubtreeDepth(*object, view);
         }

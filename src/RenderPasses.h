@@ -50,6 +50,13 @@ struct RenderShortcuts {
     // Each view first gets the depth of its opaque meshes, so that the costly
     // lit shading runs only on the pixels that stay visible.
     bool depthPrepass = true;
+
+    // Every shortcut off: the passes draw everything in full.
+    static RenderShortcuts none() {
+        RenderShortcuts off;
+        off.cachedStaticShadows = off.depthPrepass = false;
+        return off;
+    }
 };
 extern RenderShortcuts renderShortcuts;
 

@@ -4,7 +4,7 @@
 
 namespace Brisvane {
 
-RenderTexture::RenderTexture(int textureWidth, int textureHeight, int kind) {
+RenderTexture::RenderTexture(int textureWidth, int textureHeight, int textureKind) : kind(textureKind) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     if (kind == depthKind) {
@@ -16,6 +16,9 @@ RenderTexture::RenderTexture(int textureWidth, int textureHeight, int kind) {
     } else if (kind == colourKind) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
+    } else if (kind == depthStencilKind) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, textureWidth, textureHeight, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

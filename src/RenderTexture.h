@@ -9,6 +9,7 @@ class RenderTexture : public ITexture {
 public:
     static constexpr int colourKind = 1; // RGBA, 8 bits per channel
     static constexpr int depthKind = 2;  // 24-bit depth with comparison (shadow sampler)
+    static constexpr int depthStencilKind = 3; // 24-bit depth and an 8-bit stencil, no comparison
 
     // Creates a width x height texture of `kind`; any other kind gives a name
     // without storage.
@@ -19,6 +20,7 @@ public:
     void unbind(int unit) override;
 
     unsigned int id = 0;
+    int kind = 0;
     int width = 0;
     int height = 0;
 };

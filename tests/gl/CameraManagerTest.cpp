@@ -167,7 +167,7 @@ TEST_F(ViewsFixture, AddViewBuildsTargetsAtTheRenderTargetSize) {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
         EXPECT_EQ(width, 300);
         EXPECT_EQ(height, 100); // half of 201, integer division
-        EXPECT_TRUE(format == GL_RGBA || format == GL_RGBA8 || format == GL_DEPTH_COMPONENT24) << format;
+        EXPECT_TRUE(format == GL_RGBA || format == GL_RGBA8 || format == GL_DEPTH24_STENCIL8) << format;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, view.frameBuffer->id);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));

@@ -78,19 +78,13 @@ protected:
 
     // Draws the current state again (nothing is simulated) with or without the shortcuts.
     Picture draw(bool shortcuts) {
-        Brisvane::renderShortcuts = shortcuts ? Brisvane::RenderShortcuts{} : fullPasses();
+        Brisvane::renderShortcuts = shortcuts ? Brisvane::RenderShortcuts{} : Brisvane::RenderShortcuts::none();
         Brisvane::runFrame(1.0); // a long frame is drawn but not simulated
         glFinish();
         Picture picture = testsupport::readWindow(windowWidth, windowHeight);
         glfwSwapBuffers(Brisvane::window);
         Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
         return picture;
-    }
-
-    static Brisvane::RenderShortcuts fullPasses() {
-        Brisvane::RenderShortcuts none;
-        none.cachedStaticShadows = false;
-        return none;
     }
 
     // The frame drawn with the shortcuts first (so they work from their own
