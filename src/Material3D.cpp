@@ -32,7 +32,7 @@ constexpr int lightBufferSize = 256;
 constexpr float radiansToDegrees = 57.295776f;
 // The slices are unit squares within a unit cube around the sheep; its corners
 // lie at most sqrt(3) / 2 from the centre, whatever the slices' rotation.
-constexpr float sliceReach = 0.8661f;
+constexpr float sliceCubeReach = 0.8661f;
 // Pixels added around the projected slice cube against rounding in rasterisation.
 constexpr int furRegionMargin = 2;
 
@@ -69,12 +69,30 @@ glm::mat4 sliceModelMatrix(const glm::vec3& centre, const glm::mat4& rotation, f
 
 std::vector<float> slicePositions(float step) {
     std::vector<float> positions;
+    fillSlicePositions(step, positions);
+    return positions;
+}
+
+void fillSlicePositions(float step, std::vector<float>& positions) {
+    positions.clear();
     // A step that is not a positive finite number would never end the stack.
     if (!(step > 0.0f) || !std::isfinite(step))
-        return positions;
+        return;
     for (float z = 1.0f; z >= -1.0f; z -= step)
         positions.push_back(z);
-    return positions;
+}
+
+float fleeceReach(const glm::mat4& M) {
+    const float largestScale = std::max({glm::length(glm::vec3(M[0])), glm::length(glm::vec3(M[1])),
+                                         glm::length(glm::vec3(M[2]))});
+    return fleeceRadius * volumeExtent * largestScale;
+}
+
+float fleeceSliceHalfWidth(float z, float reach) {
+    // A quad point (x, y) of the slice at z lies 0.5 |(x, y, z)| from the
+    // centre in world units; the fleece needs that below `reach`.
+    const float squared = 4.0f * reach * reach - z * z;
+    return squared > 0.0f ? std::min(1.0f, std::sqrt(squared)) : 0.0f;
 }
 
 BlendFactors eyeSliceBlend(float sign) {
@@ -155,23 +173,25 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         return;
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
 
-    // Outside the slices' projection the eye buffer stays (0, 0, 0, 1), which
-    // the composition leaves the view unchanged by: the work is confined to
-    // the slices' pixels, and a sheep out of sight is skipped.
+    // Slice pixels outside the fleece get no colour and no opacity, so the
+    // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the
+    // view unchanged by: the work is confined to the fleece's pixels, and a
+    // sheep out of sight is skipped.
     const glm::vec3 centre(M[3]);
     const glm::mat4 pv = P * V;
-    furRegion = projectedPixelBounds(pv, centre, sliceReach, eyeBuffer->width, eyeBuffer->height,
-                                     furRegionMargin);
+    const bool tight = renderShortcuts.tightFurSlices;
+    const float reach = tight ? fleeceReach(M) : sliceCubeReach;
+    furRegion = projectedPixelBounds(pv, centre, reach, eyeBuffer->width, eyeBuffer->height, furRegionMargin);
     if (cullingEnabled && furRegion.empty())
         return;
     // The composition filters the eye buffer linearly: one more pixel around
     // the region is cleared so that no stale colour bleeds in at its edge.
-    const PixelRect clearedRegion = projectedPixelBounds(pv, centre, sliceReach, eyeBuffer->width,
+    const PixelRect clearedRegion = projectedPixelBounds(pv, centre, reach, eyeBuffer->width,
                                                          eyeBuffer->height, furRegionMargin + 1);
 
     const glm::vec3 l = lightDirection;
     const SliceSetup slicing = computeSliceSetup(V, l);
-    const std::vector<float> slices = slicePositions(slicing.step);
+    fillSlicePositions(slicing.step, slices);
 
     lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
     glEnable(GL_SCISSOR_TEST);
@@ -188,8 +208,29 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    const glm::mat4 lightPV = lightProjectionMatrix * lightViewMatrix;
     for (float z : slices) {
         const glm::mat4 sliceModel = sliceModelMatrix(centre, slicing.rotation, z);
+        eyeSliceRegion = furRegion;
+        lightSliceRegion = {0, 0, lightBuffer->width, lightBuffer->height};
+        if (tight) {
+            // Only the square around the slice's cut through the fleece can add
+            // anything, to either buffer; the scissor keeps each slice there
+            // (the quad itself stays whole, so every pixel is shaded as before).
+            const float halfWidth = fleeceSliceHalfWidth(z, reach);
+            if (halfWidth <= 0.0f)
+                continue;
+            glm::mat4 cut = sliceModel;
+            cut[0] *= halfWidth;
+            cut[1] *= halfWidth;
+            const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
+            eyeSliceRegion = intersect(furRegion, projectedBoxPixels(pv * cut, low, high, eyeBuffer->width,
+                                                                     eyeBuffer->height, furRegionMargin));
+            lightSliceRegion = projectedBoxPixels(lightPV * cut, low, high, lightBuffer->width,
+                                                  lightBuffer->height, furRegionMargin);
+            if (eyeSliceRegion.empty() && lightSliceRegion.empty())
+                continue;
+        }
         drawEyeSlice(sliceModel, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
                      lightProjectionMatrix);
         drawLightSlice(sliceModel, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
@@ -247,7 +288,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
     glUniform1i(volumeLocations.lightTexture, 1);
     eyeBuffer->bind();
     glEnable(GL_SCISSOR_TEST);
-    setScissor(furRegion);
+    setScissor(eyeSliceRegion);
 
     sliceQuad->bind();
     const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
@@ -264,7 +305,8 @@ void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M,
     volumeTexture->bind(0);
     glUniform1i(lightLocations.volumeTexture, 0);
     lightBuffer->bind();
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(lightSliceRegion);
 
     sliceQuad->bind();
     glEnable(GL_BLEND);

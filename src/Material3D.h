@@ -45,6 +45,22 @@ glm::mat4 sliceModelMatrix(const glm::vec3& centre, const glm::mat4& rotation, f
 // The slice positions from 1.0 down to -1.0 in steps of `step`, as float
 // arithmetic produces them.
 std::vector<float> slicePositions(float step);
+// The same, written into `positions` (whose storage is reused from frame to frame).
+void fillSlicePositions(float step, std::vector<float>& positions);
+
+// Where the fleece ends, in the volume's cube coordinates (-0.5..0.5 across
+// the slice cube): its envelope in the VolumeRendering shaders is zero from
+// this distance from the centre on, so nothing beyond it shows or absorbs light.
+constexpr float fleeceRadius = 0.48f;
+
+// How far from the centre the fleece of a volume drawn with model matrix M
+// reaches in world units (M without shear: rotation, scale, translation).
+float fleeceReach(const glm::mat4& M);
+
+// Half the edge of the part of the slice quad (which spans -1..1) that holds
+// all the fleece the slice at `z` cuts, for a fleece reaching `reach` world
+// units: at most 1, and 0 when the slice misses the fleece altogether.
+float fleeceSliceHalfWidth(float z, float reach);
 
 // The eye buffer's blending for a slice: premultiplied "over" back to front
 // (sign > 0) or "under" front to back (sign < 0). The alpha always becomes the
@@ -103,6 +119,9 @@ protected:
     // The pixels of the eye buffer and the view the current sheep can touch;
     // the eye slices and the composition are scissored to it.
     PixelRect furRegion;
+    // The parts of the eye and the light buffer the current slice can touch.
+    PixelRect eyeSliceRegion;
+    PixelRect lightSliceRegion;
 
 private:
     // Uniform locations shared by the eye and the light program.
@@ -127,6 +146,7 @@ private:
     Locations volumeLocations;
     Locations lightLocations;
     int eyeTextureLocation = -1;
+    std::vector<float> slices; // this draw's slice positions, kept to reuse the storage
 };
 
 } // namespace Brisvane

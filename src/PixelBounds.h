@@ -11,8 +11,8 @@ struct PixelRect {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// The smallest rectangle holding both (the other one when either is empty).
-PixelRect unite(const PixelRect& a, const PixelRect& b);
+// The pixels in both (empty when they do not overlap).
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
 
 // The pixels of a width x height target that anything inside the box
 // boundsMin..boundsMax can cover under the matrix `mvp` (box to clip space):

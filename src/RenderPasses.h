@@ -50,11 +50,14 @@ struct RenderShortcuts {
     // Each view first gets the depth of its opaque meshes, so that the costly
     // lit shading runs only on the pixels that stay visible.
     bool depthPrepass = true;
+    // The wool's slices, clears and composition cover only the fleece's own
+    // pixels instead of the whole slice cube's.
+    bool tightFurSlices = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
-        off.cachedStaticShadows = off.depthPrepass = false;
+        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = false;
         return off;
     }
 };
