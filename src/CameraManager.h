@@ -25,6 +25,9 @@ struct PlayerView {
     std::unique_ptr<FrameBuffer> frameBuffer;     // colour attachment 0 + depth
     std::unique_ptr<VertexBuffer> quad;           // the full-view quad, two triangles
     int index = 0;                                // list length when the view was created
+    // Set by the game once it draws an opaque image over the whole view every
+    // frame (a finished player's place): the scene beneath need not be drawn.
+    bool coveredByOverlay = false;
 };
 
 // A window rectangle in normalised device coordinates; all zero means none.

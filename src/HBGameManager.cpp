@@ -276,6 +276,8 @@ void HBGameManager::draw() {
         overlayQuad->unbind();
         overlayShader->unbind();
         view.frameBuffer->unbind();
+        // The image is opaque and fills the view, and stays until the race ends.
+        view.coveredByOverlay = true;
     }
 }
 

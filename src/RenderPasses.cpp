@@ -134,6 +134,8 @@ void renderPlayerViews() {
             PassTimer timer(FramePass::ViewClear);
             view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
         }
+        if (view.coveredByOverlay && renderShortcuts.skipCoveredViews)
+            continue;
         // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
         viewDepthPrepared = renderShortcuts.depthPrepass && !wireframeMode;
         if (viewDepthPrepared) {

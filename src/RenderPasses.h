@@ -53,11 +53,14 @@ struct RenderShortcuts {
     // The wool's slices, clears and composition cover only the fleece's own
     // pixels instead of the whole slice cube's.
     bool tightFurSlices = true;
+    // A view that the game covers with an opaque image every frame is only
+    // cleared: nothing of the scene beneath could show.
+    bool skipCoveredViews = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
-        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = false;
+        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews = false;
         return off;
     }
 };
