@@ -1,7 +1,7 @@
 #include "HBGameManager.h"
 
 #include <iostream>
-#include <sstream>
+#include <cstdio>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -62,11 +62,16 @@ void printFilters() {
 
 } // namespace
 
+void formatStatusTitle(char* title, size_t size, double fps, double frameSeconds, int renderedVertices) {
+    // %g with six significant digits is the streams' default format.
+    std::snprintf(title, size, "Hollowbrake | FPS = %g | Frametime = %gms | Rendered Vertices = %d", fps,
+                  frameSeconds * 1000.0, renderedVertices);
+}
+
 std::string statusTitle(double fps, double frameSeconds, int renderedVertices) {
-    std::ostringstream title;
-    title << "Hollowbrake" << " | FPS = " << fps << " | Frametime = " << frameSeconds * 1000.0
-          << "ms | Rendered Vertices = " << renderedVertices;
-    return title.str();
+    char title[statusTitleCapacity];
+    formatStatusTitle(title, sizeof title, fps, frameSeconds, renderedVertices);
+    return title;
 }
 
 bool isInFinishArea(const glm::vec3& position, const glm::vec3& flagPosition, const glm::vec3& extent) {
@@ -233,14 +238,17 @@ void HBGameManager::resetRace(int playerCount) {
 
 void HBGameManager::update(double dt) {
     glfwSetKeyCallback(window, keyCallback);
-    glfwSetWindowTitle(window, statusTitle(fps, dt, renderedVertices).c_str());
+    // Both buffers keep their storage from frame to frame: the race allocates nothing per frame.
+    formatStatusTitle(title, sizeof title, fps, dt, renderedVertices);
+    glfwSetWindowTitle(window, title);
 
     if (!finishFlag)
         return;
-    std::vector<glm::vec3> positions;
+    racerPositions.clear();
     for (Sheep* sheep : racers)
-        positions.push_back(sheep->getPosition());
-    recordFinishers(positions, finishFlag->getPosition(), finishFlag->extent, static_cast<float>(glfwGetTime()));
+        racerPositions.push_back(sheep->getPosition());
+    recordFinishers(racerPositions, finishFlag->getPosition(), finishFlag->extent,
+                    static_cast<float>(glfwGetTime()));
 }
 
 void HBGameManager::recordFinishers(const std::vector<glm::vec3>& positions, const glm::vec3& flagPosition,

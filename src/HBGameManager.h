@@ -31,6 +31,10 @@ constexpr int playerKeys[4][4] = {
 // The window title of one frame: "Hollowbrake | FPS = ... | Frametime = ...ms |
 // Rendered Vertices = ...", the numbers in the default stream format.
 std::string statusTitle(double fps, double frameSeconds, int renderedVertices);
+// The same title written into `title` (cut to `size` bytes with its end).
+void formatStatusTitle(char* title, size_t size, double fps, double frameSeconds, int renderedVertices);
+// Room enough for any title: three numbers of at most 13 characters each.
+constexpr size_t statusTitleCapacity = 128;
 
 // True when `position` lies over the finish area: the flag's unrotated
 // footprint `extent` (x and z) around `flagPosition`, widened by 1.5 on each
@@ -90,6 +94,8 @@ public:
 
 private:
     void buildCourse();
+    char title[statusTitleCapacity] = {};   // this frame's window title
+    std::vector<glm::vec3> racerPositions;  // this frame's sheep positions, player order
     void addRacers();
 };
 

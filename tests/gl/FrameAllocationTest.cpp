@@ -1,0 +1,85 @@
+// Once the race runs, a frame allocates nothing on the heap: every list the
+// frame fills keeps its storage from one frame to the next. Counted with a
+// replaced global operator new around frames of the real game with running
+// sheep raising dust, after enough frames for every buffer to reach its size.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include "Engine.h"
+#include "HBGameManager.h"
+#include "Sheep.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+// The replaced pair hands out malloc's memory and gives it back to free, which
+// the compiler cannot see matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting)
+        ++allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+class FrameAllocations : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Brisvane::gameManager = &game;
+        const std::string players = std::to_string(GetParam());
+        const char* argv[] = {"hollowbrake", "320", "240", "60", "0", players.c_str()};
+        ASSERT_EQ(Brisvane::init(6, argv), 0);
+    }
+    void TearDown() override {
+        Brisvane::deinit();
+        Brisvane::gameManager = nullptr;
+    }
+
+    // Frames at a fixed step with every sheep pushed down the slope, fast
+    // enough to raise dust.
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            for (Brisvane::Sheep* sheep : game.racers) {
+                sheep->body->activate(true);
+                sheep->body->setLinearVelocity(btVector3(0.0f, -1.0f, -12.0f));
+            }
+            Brisvane::runFrame(1.0 / 60.0);
+            glfwSwapBuffers(Brisvane::window);
+            glfwPollEvents();
+        }
+    }
+
+    Brisvane::HBGameManager game;
+};
+
+TEST_P(FrameAllocations, NoneOnceTheRaceRuns) {
+    run(60);
+    glFinish();
+    allocations = 0;
+    counting = true;
+    run(60);
+    glFinish();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, FrameAllocations, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Players"; });
+
+} // namespace
