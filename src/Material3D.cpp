@@ -217,19 +217,19 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
             // Only the square around the slice's cut through the fleece can add
             // anything, to either buffer; the scissor keeps each slice there
             // (the quad itself stays whole, so every pixel is shaded as before).
+            // A slice that misses the fleece is still drawn, onto no pixel.
+            eyeSliceRegion = lightSliceRegion = PixelRect{};
             const float halfWidth = fleeceSliceHalfWidth(z, reach);
-            if (halfWidth <= 0.0f)
-                continue;
-            glm::mat4 cut = sliceModel;
-            cut[0] *= halfWidth;
-            cut[1] *= halfWidth;
-            const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
-            eyeSliceRegion = intersect(furRegion, projectedBoxPixels(pv * cut, low, high, eyeBuffer->width,
-                                                                     eyeBuffer->height, furRegionMargin));
-            lightSliceRegion = projectedBoxPixels(lightPV * cut, low, high, lightBuffer->width,
-                                                  lightBuffer->height, furRegionMargin);
-            if (eyeSliceRegion.empty() && lightSliceRegion.empty())
-                continue;
+            if (halfWidth > 0.0f) {
+                glm::mat4 cut = sliceModel;
+                cut[0] *= halfWidth;
+                cut[1] *= halfWidth;
+                const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
+                eyeSliceRegion = intersect(furRegion, projectedBoxPixels(pv * cut, low, high, eyeBuffer->width,
+                                                                         eyeBuffer->height, furRegionMargin));
+                lightSliceRegion = projectedBoxPixels(lightPV * cut, low, high, lightBuffer->width,
+                                                      lightBuffer->height, furRegionMargin);
+            }
         }
         drawEyeSlice(sliceModel, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
                      lightProjectionMatrix);

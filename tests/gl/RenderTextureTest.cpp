@@ -38,8 +38,17 @@ TEST_F(RenderTextureTest, DepthKindComparesForShadowSamplers) {
     expectLinearAndClamped();
 }
 
+TEST_F(RenderTextureTest, DepthStencilKindHasAStencilAndNoComparison) {
+    RenderTexture texture(64, 32, RenderTexture::depthStencilKind);
+    EXPECT_EQ(level(GL_TEXTURE_WIDTH), 64);
+    EXPECT_EQ(level(GL_TEXTURE_INTERNAL_FORMAT), GL_DEPTH24_STENCIL8);
+    EXPECT_EQ(level(GL_TEXTURE_STENCIL_SIZE), 8);
+    EXPECT_EQ(parameter(GL_TEXTURE_COMPARE_MODE), GL_NONE);
+    expectLinearAndClamped();
+}
+
 TEST_F(RenderTextureTest, OtherKindsGetANameWithoutStorageButKeepTheirSize) {
-    RenderTexture texture(640, 480, 3);
+    RenderTexture texture(640, 480, 99);
     EXPECT_TRUE(glIsTexture(texture.id));
     EXPECT_EQ(level(GL_TEXTURE_WIDTH), 0);
     EXPECT_EQ(texture.width, 640);

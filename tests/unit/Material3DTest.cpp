@@ -1,5 +1,6 @@
 #include <cmath>
 #include <random>
+#include <string>
 
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
@@ -9,6 +10,7 @@
 #include "Camera.h"
 #include "GlmExpect.h"
 #include "Material3D.h"
+#include "TestSupport.h"
 
 using testsupport::expectVecNear;
 
@@ -205,4 +207,38 @@ TEST(FurRegion, EmptyOutOfSightAndTheWholeViewAcrossTheCameraPlane) {
         EXPECT_EQ(r.x == 0 && r.y == 0 && r.width == 320 && r.height == 240, c.wholeView)
             << c.centre.x << ", " << c.centre.z;
     }
+}
+
+TEST(FleeceBounds, ReachFollowsTheLargestScaleOfTheModel) {
+    // The sheep's wool: scale 0.5, turned and moved; the volume spans -1..1.
+    glm::mat4 M = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 1.0f, -3.0f));
+    M = glm::rotate(M, 0.7f, glm::vec3(0.3f, 1.0f, 0.2f));
+    EXPECT_NEAR(fleeceReach(glm::scale(M, glm::vec3(0.5f))), 0.48f, 1e-5f);
+    EXPECT_NEAR(fleeceReach(glm::scale(M, glm::vec3(0.5f, 2.0f, 1.0f))), 1.92f, 1e-5f);
+}
+
+TEST(FleeceBounds, SliceSquareHoldsTheCutThroughTheFleece) {
+    struct Case {
+        float z, reach, halfWidth;
+    };
+    const Case cases[] = {
+        {0.0f, 0.48f, 0.96f},                  // through the centre: the cut's radius
+        {0.6f, 0.48f, std::sqrt(0.9216f - 0.36f)},
+        {-0.6f, 0.48f, std::sqrt(0.9216f - 0.36f)},
+        {0.96f, 0.48f, 0.0f},                  // touching the fleece: nothing to draw
+        {1.0f, 0.48f, 0.0f},                   // beyond it
+        {0.0f, 2.0f, 1.0f},                    // a fleece wider than the slice: the whole quad
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(fleeceSliceHalfWidth(c.z, c.reach), c.halfWidth, 1e-5f) << "z " << c.z << " reach " << c.reach;
+}
+
+TEST(FleeceBounds, RadiusIsWhereTheShadersEnvelopeEnds) {
+    // Both fleece shaders fade the wool out to nothing at fleeceRadius from the centre.
+    for (const char* shader : {"VolumeRendering", "VolumeLightRendering"}) {
+        const std::string source = testsupport::readFile(std::string(HOLLOWBRAKE_SOURCE_DIR) +
+                                                         "/resources/shaders/" + shader + ".fragmentshader");
+        EXPECT_NE(source.find("float depth = 0.48 - length(cube)"), std::string::npos) << shader;
+    }
+    EXPECT_EQ(fleeceRadius, 0.48f);
 }
