@@ -8,6 +8,7 @@
 
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
+#include "RenderPasses.h"
 #include "ResourceCache.h"
 #include "Shader.h"
 
@@ -109,19 +110,35 @@ void CameraManager::getViewRect(int player, float& top, float& bottom, float& le
 void CameraManager::composeViews() {
     PassTimer timer(FramePass::Composition);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // When every view is copied and together they cover the window, every
+    // pixel is written below: only a window partly uncovered (three players)
+    // shows its clear colour, and only the quads test the cleared depth.
+    int covered = 0;
+    bool allCopied = renderShortcuts.copiedComposition;
+    for (size_t i = 0; i < views.size(); ++i) {
+        const ViewportRect target = viewportFor(viewRectFor(launchSettings.playerCount, static_cast<int>(i)),
+                                                launchSettings.width, launchSettings.height);
+        covered += target.width * target.height;
+        allCopied = allCopied && copyFits(views[i], target);
+    }
+    if (!allCopied || covered < launchSettings.width * launchSettings.height) {
+        glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_BLEND);
-    if (compositionProgram)
-        compositionProgram->bind();
 
     for (size_t i = 0; i < views.size(); ++i) {
         ViewRect rect;
         getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
         const ViewportRect viewport = viewportFor(rect, launchSettings.width, launchSettings.height);
-        setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-
         PlayerView& view = views[i];
+        if (renderShortcuts.copiedComposition && copyFits(view, viewport)) {
+            copyIntoWindow(view, viewport);
+            continue;
+        }
+        setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        if (compositionProgram)
+            compositionProgram->bind();
         view.colourTexture->bind(0);
         glUniform1i(eyeTextureLocation, 0);
         view.quad->bind();
@@ -131,6 +148,25 @@ void CameraManager::composeViews() {
     }
     if (compositionProgram)
         compositionProgram->unbind();
+}
+
+bool CameraManager::copyFits(const PlayerView& view, const ViewportRect& target) {
+    // At the same size the quad shows each texel at its pixel; at exactly half
+    // the size it shows the mean of four texels, which a linear copy gives too.
+    // Other sizes are left to the quad.
+    const FrameBuffer& source = *view.frameBuffer;
+    const bool sameSize = source.width == target.width && source.height == target.height;
+    const bool halfSize = source.width == 2 * target.width && source.height == 2 * target.height;
+    return target.width > 0 && target.height > 0 && (sameSize || halfSize);
+}
+
+void CameraManager::copyIntoWindow(const PlayerView& view, const ViewportRect& target) {
+    const FrameBuffer& source = *view.frameBuffer;
+    const bool sameSize = source.width == target.width && source.height == target.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.id);
+    glBlitFramebuffer(0, 0, source.width, source.height, target.x, target.y, target.x + target.width,
+                      target.y + target.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 void CameraManager::releaseViews() {

@@ -82,6 +82,12 @@ public:
     std::vector<PlayerView> views;
 
 private:
+    // True when a frame-buffer copy of the view into `target` gives exactly
+    // the pixels the textured quad would.
+    static bool copyFits(const PlayerView& view, const ViewportRect& target);
+    // Copies the view's colour into the window rectangle `target`.
+    static void copyIntoWindow(const PlayerView& view, const ViewportRect& target);
+
     std::shared_ptr<Shader> compositionProgram;
     int eyeTextureLocation = -1;
 };

@@ -56,11 +56,16 @@ struct RenderShortcuts {
     // A view that the game covers with an opaque image every frame is only
     // cleared: nothing of the scene beneath could show.
     bool skipCoveredViews = true;
+    // The views reach the window by frame-buffer copies instead of textured
+    // quads where that gives the same pixels, and the window is cleared only
+    // when some of it shows no view.
+    bool copiedComposition = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
-        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews = false;
+        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
+            off.copiedComposition = false;
         return off;
     }
 };

@@ -1,5 +1,6 @@
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "GlTestContext.h"
 #include "LaunchSettings.h"
 #include "Pixels.h"
+#include "RenderPasses.h"
+#include "RenderTexture.h"
 #include "VertexArray.h"
 
 using namespace Brisvane;
@@ -129,6 +132,40 @@ INSTANTIATE_TEST_SUITE_P(Players, CompositionTest,
                          ::testing::Values(Layout{1, 320, 240}, Layout{2, 320, 240}, Layout{3, 320, 240},
                                            Layout{4, 320, 240}, Layout{4, 1025, 769}, Layout{3, 1025, 768},
                                            Layout{2, 1025, 769}));
+
+// Copying the views into the window gives exactly the pixels that drawing
+// them as textured quads gives, also where quarters are filtered down.
+TEST_P(CompositionTest, CopiesGiveTheSamePixelsAsQuads) {
+    const Layout layout = GetParam();
+    launchSettings.width = layout.width;
+    launchSettings.height = layout.height;
+    launchSettings.playerCount = layout.players;
+    testsupport::resizeTestWindow(layout.width, layout.height);
+    addClearedViews(layout.players);
+    unsigned seed = 7;
+    for (PlayerView& view : cameraManager.views) {
+        std::vector<unsigned char> texels(static_cast<size_t>(view.colourTexture->width) *
+                                          view.colourTexture->height * 4);
+        for (unsigned char& value : texels) {
+            seed = seed * 1664525u + 1013904223u;
+            value = static_cast<unsigned char>(seed >> 24);
+        }
+        glBindTexture(GL_TEXTURE_2D, view.colourTexture->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, view.colourTexture->width, view.colourTexture->height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texels.data());
+    }
+    const RenderShortcuts saved = renderShortcuts;
+    renderShortcuts.copiedComposition = false;
+    cameraManager.composeViews();
+    const Picture quads = testsupport::readWindow(layout.width, layout.height);
+    renderShortcuts.copiedComposition = true;
+    cameraManager.composeViews();
+    cameraManager.composeViews(); // what one frame leaves must not change the next
+    const Picture copies = testsupport::readWindow(layout.width, layout.height);
+    renderShortcuts = saved;
+    EXPECT_TRUE(quads.rgba == copies.rgba);
+}
 
 TEST_F(ViewsFixture, OddWidthGivesQuartersOf512And513Pixels) {
     const Picture window = composeLayout(4, 1025, 768, 4);

@@ -14,6 +14,7 @@
 #include "FrameBuffer.h"
 #include "LaunchSettings.h"
 #include "Pixels.h"
+#include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "VertexArray.h"
 
@@ -87,8 +88,13 @@ TEST_P(CompositionSamples, FourSamplesPerPixelGiveTheSamePicture) {
         fillWithNoise(*view.colourTexture, 17u + static_cast<unsigned>(i));
     }
 
+    // The textured quads, as a multisampled window needs them (frame-buffer
+    // copies cannot go into one).
+    const RenderShortcuts savedShortcuts = renderShortcuts;
+    renderShortcuts.copiedComposition = false;
     const testsupport::Picture withSamples = composeInto(multisampled);
     const testsupport::Picture without = composeInto(singleSampled);
+    renderShortcuts = savedShortcuts;
     EXPECT_EQ(withSamples.rgba, without.rgba);
 
     glfwMakeContextCurrent(multisampled);
