@@ -17,6 +17,7 @@
 //     --warmup N     untimed frames before each series (5)
 //     --players L    player counts to measure, comma separated (1,2,3,4)
 //     --passes       also time every pass (glFinish-fenced, in a second series)
+//     --full-passes  the game draws every pass in full (every render shortcut off)
 //     --startup-runs N  start-ups of each kind; the median is printed (3)
 // The tables go to stdout as markdown, progress to stderr.
 //
@@ -46,6 +47,7 @@
 #include "FollowerCamera.h"
 #include "FrameProfiler.h"
 #include "HBGameManager.h"
+#include "RenderPasses.h"
 #include "Sheep.h"
 
 namespace {
@@ -55,6 +57,7 @@ struct Options {
     int warmup = 5;
     std::vector<int> players{1, 2, 3, 4};
     bool passes = false;
+    bool fullPasses = false;         // every render shortcut off
     int startupRuns = 3;
     int gamePlayers = 0;             // > 0: measure the game for this many players (child)
     std::int64_t startupSince = -1;  // >= 0: time the game's first frame from this reading (child)
@@ -99,6 +102,8 @@ Options parseOptions(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (option == "--passes") {
             options.passes = true;
+        } else if (option == "--full-passes") {
+            options.fullPasses = true;
         } else if (option == "--frames" && hasValue) {
             options.frames = positiveNumber(argv[++i], "--frames");
         } else if (option == "--warmup" && hasValue) {
@@ -279,6 +284,8 @@ int measureGame(const Options& options) {
     const int players = options.gamePlayers;
     Brisvane::HBGameManager game;
     startGame(game, players);
+    if (options.fullPasses)
+        Brisvane::renderShortcuts = Brisvane::RenderShortcuts::none();
     std::printf("@gl %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     // The floor's window gets as many samples per pixel as the game's got.
@@ -377,7 +384,8 @@ std::string joined(const std::vector<double>& values) {
 int drive(const Options& options) {
     const std::string self = quoted(siblingProgram("bench_frame"));
     const std::string shared =
-        " --frames " + std::to_string(options.frames) + " --warmup " + std::to_string(options.warmup);
+        " --frames " + std::to_string(options.frames) + " --warmup " + std::to_string(options.warmup) +
+        (options.fullPasses ? " --full-passes" : "");
     std::vector<std::string> rows, passRows;
     std::string renderer = "unknown";
     std::string samples = "0";
@@ -408,8 +416,9 @@ int drive(const Options& options) {
 
     std::printf("Measured %s on %s (%u cores), %s.\n", today().c_str(), cpuModel().c_str(),
                 std::thread::hardware_concurrency(), renderer.c_str());
-    std::printf("Window %d × %d, %s samples per pixel; per series %d warm-up and %d timed frames of 1/60 s.\n\n",
-                bench::windowWidth, bench::windowHeight, samples.c_str(), options.warmup, options.frames);
+    std::printf("Window %d × %d, %s samples per pixel; per series %d warm-up and %d timed frames of 1/60 s%s.\n\n",
+                bench::windowWidth, bench::windowHeight, samples.c_str(), options.warmup, options.frames,
+                options.fullPasses ? "; every pass drawn in full (--full-passes)" : "");
     std::printf("| players | moment | game median ms | game p90 ms | floor median ms | floor p90 ms | game ÷ floor "
                 "| vertices |\n|---:|---|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& row : rows)
