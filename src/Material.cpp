@@ -72,7 +72,10 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     sampleDistanceLocation = glGetUniformLocation(program->id, "ShadowMappingSampleDistance");
 }
 
-Material::~Material() = default;
+Material::~Material() {
+    if (shadowCache)
+        shadowCache->forget(*this);
+}
 
 void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     if (!model || !texture)

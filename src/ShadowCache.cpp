@@ -29,6 +29,12 @@ void ShadowCache::submit(const Material& material, const glm::mat4& model) {
     currentCasters.push_back({&material, model});
 }
 
+void ShadowCache::forget(const Material& material) {
+    movingMaterials.erase(std::remove(movingMaterials.begin(), movingMaterials.end(), &material),
+                          movingMaterials.end());
+    valid = false;
+}
+
 bool ShadowCache::isMoving(const Material* material) const {
     return std::find(movingMaterials.begin(), movingMaterials.end(), material) != movingMaterials.end();
 }

@@ -40,6 +40,10 @@ public:
     void render(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);
     // Forgets the kept depth: the next render draws everything again.
     void invalidate() { valid = false; }
+    // Forgets a material that is going away (a new one may later get its
+    // address): its caster no longer counts as moving, and the kept depth,
+    // which may hold its shadow, is drawn again.
+    void forget(const Material& material);
 
     // How many times the kept depth has been drawn (for measurements).
     int rebuildCount() const { return rebuilds; }

@@ -84,6 +84,9 @@ TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
     // A hidden caster leaves the shadow map.
     first->visible = false;
     expectCachedEqualsFull("first hidden");
+    // A resting caster that changes its look casts the new shape's shadow.
+    second->setMaterial(litMaterial("taller", boxObj({-1, 0, -1}, {1, 6, 1}), solidBmp(4, 4, 0, 0, 200)));
+    expectCachedEqualsFull("second's material replaced");
 }
 
 TEST_F(ShadowCacheFixture, DrawsKeptDepthAgainOnlyWhenRestingCastersChange) {
