@@ -14,6 +14,7 @@
 
 #include "Engine.h"
 #include "HBGameManager.h"
+#include "RealGame.h"
 #include "Sheep.h"
 
 namespace {
@@ -40,16 +41,9 @@ namespace {
 class FrameAllocations : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Brisvane::gameManager = &game;
-        const std::string players = std::to_string(GetParam());
-        const char* argv[] = {"hollowbrake", "320", "240", "60", "0", players.c_str()};
-        ASSERT_EQ(Brisvane::init(6, argv), 0);
+        ASSERT_EQ(testsupport::startRealGame(game, GetParam(), 320, 240), 0);
     }
-    void TearDown() override {
-        Brisvane::deinit();
-        Brisvane::gameManager = nullptr;
-    }
+    void TearDown() override { testsupport::stopRealGame(); }
 
     // Frames at a fixed step with every sheep pushed down the slope, fast
     // enough to raise dust.

@@ -20,6 +20,7 @@
 #include "HBGameManager.h"
 #include "LaunchSettings.h"
 #include "Pixels.h"
+#include "RealGame.h"
 #include "RenderPasses.h"
 #include "Sheep.h"
 
@@ -54,18 +55,12 @@ PictureDifference compare(const Picture& a, const Picture& b) {
 class FramePicture : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Brisvane::gameManager = &game;
-        const std::string players = std::to_string(GetParam());
-        const std::string width = std::to_string(windowWidth), height = std::to_string(windowHeight);
-        const char* argv[] = {"hollowbrake", width.c_str(), height.c_str(), "60", "0", players.c_str()};
-        ASSERT_EQ(Brisvane::init(6, argv), 0);
+        ASSERT_EQ(testsupport::startRealGame(game, GetParam(), windowWidth, windowHeight), 0);
         Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
     }
     void TearDown() override {
         Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
-        Brisvane::deinit();
-        Brisvane::gameManager = nullptr;
+        testsupport::stopRealGame();
     }
 
     // Simulated frames at a fixed step, drawn with every shortcut.
