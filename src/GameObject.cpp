@@ -145,6 +145,13 @@ void GameObject::setAutoRotation(float ax, float ay, float az, float degreesPerS
     autoRotate = true;
 }
 
+void GameObject::drawSubtreeDepth(const glm::mat4& V, const glm::mat4& P) {
+    for (GameObject* child : children)
+        child->drawSubtreeDepth(V, P);
+    if (material && visible)
+        material->drawDepthOnly(getWorldMatrix(), V, P);
+}
+
 void GameObject::setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter) {
     if (material)
         material->setTextureFilter(minFilter, magFilter);

@@ -57,6 +57,9 @@ public:
 
     // Starts turning continuously (or swinging, with swingEnabled) about an axis.
     void setAutoRotation(float ax, float ay, float az, float degreesPerSecond);
+    // Writes the depth of the children's and then this object's material into
+    // the bound view, seen through V and P (the view's depth pre-pass).
+    void drawSubtreeDepth(const glm::mat4& V, const glm::mat4& P);
     // Passes texture filters to this object's material and then to every descendant.
     void setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter);
 

@@ -94,9 +94,10 @@ public:
 
 private:
     void buildCourse();
+    void addRacers();
+
     char title[statusTitleCapacity] = {};   // this frame's window title
     std::vector<glm::vec3> racerPositions;  // this frame's sheep positions, player order
-    void addRacers();
 };
 
 } // namespace Brisvane

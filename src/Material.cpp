@@ -77,11 +77,13 @@ Material::~Material() {
         shadowCache->forget(*this);
 }
 
+bool Material::isDrawnUnder(const glm::mat4& mvp) const {
+    return model && texture && (!cullingEnabled || isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax));
+}
+
 void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    if (!model || !texture)
-        return;
     const glm::mat4 mvp = P * V * M;
-    if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
+    if (!isDrawnUnder(mvp))
         return;
 
     PassTimer timer(FramePass::Opaque, player);
@@ -136,12 +138,9 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 }
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    if (!model || !texture)
-        return;
     const glm::mat4 mvp = P * V * M;
-    if (cullingEnabled && !isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax))
-        return;
-    drawDepth(mvp);
+    if (isDrawnUnder(mvp))
+        drawDepth(mvp);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {

@@ -67,6 +67,10 @@ public:
     glm::vec2 textureTiling{1.0f, 1.0f}; // texture repeats along u and v
 
 private:
+    // True when the view pass draws the mesh under `mvp`: it has a model and a
+    // texture and is not culled.
+    bool isDrawnUnder(const glm::mat4& mvp) const;
+
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;
     std::shared_ptr<ModelData> model;

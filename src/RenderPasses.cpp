@@ -8,7 +8,6 @@
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
-#include "IMaterial.h"
 #include "LaunchSettings.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -111,17 +110,6 @@ void renderShadowPass() {
         object->drawShadow();
 }
 
-namespace {
-// Children and parent in the order the view pass draws them; only the depth.
-void drawSubtreeDepth(GameObject& object, const PlayerView& view) {
-    for (GameObject* child : object.getChildren())
-        drawSubtreeDepth(*child, view);
-    IMaterial* material = object.getMaterial();
-    if (material && object.visible)
-        material->drawDepthOnly(object.getWorldMatrix(), view.viewMatrix, view.projectionMatrix);
-}
-} // namespace
-
 void renderPlayerViews() {
     // The offset stays enabled but is zero outside the shadow pass.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -144,7 +132,7 @@ void renderPlayerViews() {
             glClearStencil(0);
             glClear(GL_STENCIL_BUFFER_BIT); // no pixel shaded yet
             for (GameObject* object : gameObjects)
-                drawSubtreeDepth(*object, view);
+                object->drawSubtreeDepth(view.viewMatrix, view.projectionMatrix);
         }
         for (GameObject* object : gameObjects)
             object->draw(player);

@@ -53,6 +53,8 @@ bool ShadowCache::keptDepthStillValid(const glm::mat4& lightViewProjection) {
             stillValid = false; // a resting caster started to move: its old shadow is kept
         }
     }
+    for (Caster& caster : currentCasters)
+        caster.moving = isMoving(caster.material);
     return stillValid;
 }
 
@@ -66,7 +68,7 @@ void ShadowCache::copyKeptDepth(FrameBuffer& shadowMap, const PixelRect& rect) {
 void ShadowCache::rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
     keptBuffer.clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
     for (const Caster& caster : currentCasters)
-        if (!isMoving(caster.material))
+        if (!caster.moving)
             caster.material->drawDepth(lightViewProjection * caster.model);
     copyKeptDepth(shadowMap, {0, 0, size, size});
     keptLightViewProjection = lightViewProjection;
@@ -77,7 +79,7 @@ void ShadowCache::rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProj
 void ShadowCache::drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
     shadowMap.bind();
     for (const Caster& caster : currentCasters)
-        if (isMoving(caster.material))
+        if (caster.moving)
             caster.material->drawDepth(lightViewProjection * caster.model);
 }
 
@@ -85,7 +87,7 @@ void ShadowCache::render(FrameBuffer& shadowMap, const glm::mat4& lightViewProje
     const bool restoreOnly = keptDepthStillValid(lightViewProjection);
     currentMovingRects.clear();
     for (const Caster& caster : currentCasters)
-        if (isMoving(caster.material))
+        if (caster.moving)
             currentMovingRects.push_back(
                 caster.material->projectedPixels(lightViewProjection * caster.model, size, casterMargin));
 

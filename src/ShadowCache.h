@@ -52,11 +52,13 @@ private:
     struct Caster {
         const Material* material = nullptr;
         glm::mat4 model{1.0f};
+        bool moving = false; // set once per frame by keptDepthStillValid
     };
 
     bool isMoving(const Material* material) const;
-    // Compares this frame's casters with the last; marks those that moved.
-    // False when the kept depth no longer matches the resting casters.
+    // Compares this frame's casters with the last; marks those that moved
+    // and flags every caster that counts as moving. False when the kept depth
+    // no longer matches the resting casters.
     bool keptDepthStillValid(const glm::mat4& lightViewProjection);
     void rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);
     void drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);

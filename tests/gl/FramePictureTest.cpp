@@ -12,13 +12,10 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include "CameraManager.h"
-#include "CourseLayout.h"
 #include "CourseRoute.h"
 #include "Engine.h"
 #include "Flag.h"
 #include "HBGameManager.h"
-#include "LaunchSettings.h"
 #include "Pixels.h"
 #include "RealGame.h"
 #include "RenderPasses.h"
