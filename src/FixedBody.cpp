@@ -21,7 +21,12 @@ Material& buildFixedBody(PhysicsGameObject& object, const std::string& modelPath
     object.body->setAngularFactor(btVector3(angularFactor.x, angularFactor.y, angularFactor.z));
     if (shape == FixedShape::modelMesh)
         object.installMeshShape(*material);
-    object.body->setMassProps(1.0f, btVector3(1, 1, 1));
+    // What may turn stays a body of mass 1 that only turns; what never moves
+    // becomes static, so that sheep rest on it at any frame length.
+    if (angularFactor == glm::vec3(0.0f))
+        object.makeStatic();
+    else
+        object.body->setMassProps(1.0f, btVector3(1, 1, 1));
     return *material;
 }
 

@@ -19,6 +19,7 @@
 #include "FixedBody.h"
 #include "Material.h"
 #include "ParticleEmitter.h"
+#include "PlayerInput.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
 #include "Scarecrow.h"
@@ -147,9 +148,9 @@ void keyCallback(GLFWwindow*, int key, int, int action, int) {
 
 void HBGameManager::init() {
     setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = glm::vec3(0.8f, 0.6f, 0.6f);
-    ambientColor = glm::vec3(0.1f, 0.1f, 0.1f);
-    specularColor = glm::vec3(0.3f, 0.3f, 0.3f);
+    lightColor = defaultLightColor;
+    ambientColor = defaultAmbientColor;
+    specularColor = defaultSpecularColor;
     lightProjection = glm::ortho(-150.0f, 150.0f, -150.0f, 150.0f, -150.0f, 150.0f);
     shadowSampleDistance = 5000.0f;
 

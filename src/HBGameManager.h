@@ -20,14 +20,6 @@ class Sheep;
 class Texture;
 class VertexBuffer;
 
-// The driving keys of each player, as GLFW key codes: forward, back, left, right.
-constexpr int playerKeys[4][4] = {
-    {87, 83, 65, 68},     // W, S, A, D
-    {265, 264, 263, 262}, // Up, Down, Left, Right
-    {328, 325, 324, 326}, // keypad 8, 5, 4, 6
-    {73, 75, 74, 76},     // I, K, J, L
-};
-
 // The window title of one frame: "Hollowbrake | FPS = ... | Frametime = ...ms |
 // Rendered Vertices = ...", the numbers in the default stream format.
 std::string statusTitle(double fps, double frameSeconds, int renderedVertices);

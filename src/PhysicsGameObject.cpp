@@ -55,6 +55,15 @@ PhysicsGameObject::~PhysicsGameObject() {
 
 void PhysicsGameObject::placeBody(const glm::mat4& placement) { body->setWorldTransform(toTransform(placement)); }
 
+void PhysicsGameObject::makeStatic() {
+    dynamicsWorld->removeRigidBody(body);
+    body->setMassProps(0.0f, btVector3(0, 0, 0));
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    dynamicsWorld->addRigidBody(body, 1, 1);
+    motionState->setWorldTransform(body->getWorldTransform());
+}
+
 void PhysicsGameObject::installShape(btCollisionShape* shape, btTriangleMesh* mesh) {
     body->setCollisionShape(shape);
     installedShape.reset(shape);

@@ -45,6 +45,13 @@ public:
 
     // Moves the body to a placement matrix; the model matrix follows at the next step.
     void placeBody(const glm::mat4& placement);
+    // Turns the body into Bullet's static form for what never moves: mass 0,
+    // re-entered into the world as a static body. A body of mass 1 that is
+    // only forbidden to move still takes part of every contact's push, so a
+    // heavy sheep sinks into it at long steps; a static one pushes back fully.
+    // Static bodies are never written back by the steps, so the object is
+    // shown at the body's place (with its scale) from now on.
+    void makeStatic();
     // Gives the body another collision shape, owned by this object from now on
     // (with the triangle mesh it is built over, if any) and released after the
     // body has left the world. The default sphere stays in collisionShape.

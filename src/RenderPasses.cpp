@@ -33,9 +33,9 @@ glm::mat4 initialLightProjection() {
 } // namespace
 
 glm::vec3 lightDirection(0.0f, 1.0f, 1.0f);
-glm::vec3 lightColor(0.8f, 0.6f, 0.6f);
-glm::vec3 ambientColor(0.1f, 0.1f, 0.1f);
-glm::vec3 specularColor(0.3f, 0.3f, 0.3f);
+glm::vec3 lightColor = defaultLightColor;
+glm::vec3 ambientColor = defaultAmbientColor;
+glm::vec3 specularColor = defaultSpecularColor;
 glm::mat4 lightView = lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
 glm::mat4 lightProjection = initialLightProjection();
 float shadowSampleDistance = 1000.0f;

@@ -12,6 +12,11 @@ class RenderTexture;
 class Shader;
 class ShadowCache;
 
+// The light's colours at start-up; the race lights its course with them too.
+inline const glm::vec3 defaultLightColor(0.8f, 0.6f, 0.6f);
+inline const glm::vec3 defaultAmbientColor(0.1f, 0.1f, 0.1f);
+inline const glm::vec3 defaultSpecularColor(0.3f, 0.3f, 0.3f);
+
 // The one directional light.
 extern glm::vec3 lightDirection;     // direction the light shines along (normalised by setLightDirection)
 extern glm::vec3 lightColor;         // "LightColor"

@@ -1,8 +1,5 @@
 #include "Sheep.h"
 
-#include <algorithm>
-
-#include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
@@ -13,44 +10,16 @@
 #include "FixedBody.h"
 #include "Material.h"
 #include "Material3D.h"
+#include "PlayerInput.h"
 #include "Texture3D.h"
 
 namespace Brisvane {
 
 namespace {
 
-constexpr float pushStrength = 850.0f;     // impulse per second of input, per axis
-constexpr float bonusStrength = 1.25f;
-constexpr float uprightGain = 125.0f * 0.5f;
-constexpr float uprightLimit = 62.5f;
-constexpr float headingGain = 50.0f * 0.5f;
-constexpr float headingLimit = 15.0f;
-constexpr float headingMinSpeed = 2.0f;    // horizontal speed from which the sheep turns its nose
-constexpr float bonusReach = 2.0f;
-
-constexpr float mass = 100.0f;
-constexpr float inertia = 0.5f;
-constexpr float linearDamping = 0.5f;
-constexpr float angularDamping = 0.9f;
-constexpr float sheepGravity = -19.0f;
-constexpr float friction = 0.01f;
-constexpr float shapeMargin = 0.2f;        // the sphere reaches this far beyond the drawn scale
-
-// The legs' hips in the sheep's model space and the axis each swings about:
-// the two at +z turn about -x and the two at -z about +x, so that front and
-// back legs swing against each other.
-struct LegMount {
-    glm::vec3 axis;
-    glm::vec3 hip;
-};
-constexpr LegMount legMounts[4] = {
-    {{-1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, 0.317f}},
-    {{-1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, 0.317f}},
-    {{1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, -0.317f}},
-    {{1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, -0.317f}},
-};
-
 const char* const sheepModel = "resources/models/sheep_body.obj";
+
+using namespace SheepTuning;
 
 glm::vec3 clampLength(const glm::vec3& v, float limit) {
     const float length = glm::length(v);
@@ -122,12 +91,12 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
     wool->setVolumeTexture(furTexture);
     setMaterial(wool);
 
-    installShape(new btSphereShape(std::max({sx + shapeMargin, sy + shapeMargin, sz + shapeMargin})));
+    installShape(new btSphereShape(sphereRadius(sx, sy, sz)));
     placeBody(placement);
     body->setActivationState(DISABLE_DEACTIVATION);
     body->setMassProps(mass, btVector3(inertia, inertia, inertia));
     body->setDamping(linearDamping, angularDamping);
-    body->setGravity(btVector3(0.0f, sheepGravity, 0.0f));
+    body->setGravity(btVector3(0.0f, gravity, 0.0f));
     body->setFriction(friction);
 
     // Appended now, so each camera stands in the list before its sheep.
@@ -165,11 +134,11 @@ void Sheep::keepUpright(float dt) {
 
 void Sheep::applyControls(float dt) {
     const PushDirections directions = pushDirections(followCamera->getPosition(), getPosition());
-    const auto pressed = [](int key) { return glfwGetKey(window, key) == GLFW_PRESS; };
+    const IPlayerInput& source = playerInput();
     int axisCount = 0;
-    const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1 + playerIndex, &axisCount);
-    const glm::vec2 input =
-        controlInput(pressed(forwardKey), pressed(backKey), pressed(leftKey), pressed(rightKey), axes, axisCount);
+    const float* axes = source.joystickAxes(playerIndex, axisCount);
+    const glm::vec2 input = controlInput(source.isKeyDown(forwardKey), source.isKeyDown(backKey),
+                                         source.isKeyDown(leftKey), source.isKeyDown(rightKey), axes, axisCount);
 
     body->applyCentralImpulse(toBullet(pushImpulse(directions, input, hasBonus, dt)));
 }

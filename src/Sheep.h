@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include <glm/mat4x4.hpp>
@@ -13,6 +14,46 @@ namespace Brisvane {
 class FollowerCamera;
 class Leg;
 class Texture3D;
+
+// The numbers that make a sheep feel as it does: its body, its controls and
+// where its legs hang. Tools and tests that model a sheep read them here.
+namespace SheepTuning {
+
+constexpr float mass = 100.0f;
+constexpr float inertia = 0.5f;            // local inertia along each axis
+constexpr float linearDamping = 0.5f;
+constexpr float angularDamping = 0.9f;
+constexpr float gravity = -19.0f;          // its own, replacing the world's
+constexpr float friction = 0.01f;
+constexpr float shapeMargin = 0.2f;        // the sphere reaches this far beyond the drawn scale
+
+constexpr float pushStrength = 850.0f;     // impulse per second of input, per axis
+constexpr float bonusStrength = 1.25f;     // push factor once the bonus is taken
+constexpr float uprightGain = 125.0f * 0.5f;
+constexpr float uprightLimit = 62.5f;
+constexpr float headingGain = 50.0f * 0.5f;
+constexpr float headingLimit = 15.0f;
+constexpr float headingMinSpeed = 2.0f;    // horizontal speed from which the sheep turns its nose
+constexpr float bonusReach = 2.0f;
+
+// The legs' hips in the sheep's model space and the axis each swings about:
+// the two at +z turn about -x and the two at -z about +x, so that front and
+// back legs swing against each other.
+struct LegMount {
+    glm::vec3 axis;
+    glm::vec3 hip;
+};
+constexpr LegMount legMounts[4] = {
+    {{-1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, 0.317f}},
+    {{-1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, 0.317f}},
+    {{1.0f, 0.0f, 0.0f}, {0.19f, 0.0f, -0.317f}},
+    {{1.0f, 0.0f, 0.0f}, {-0.19f, 0.0f, -0.317f}},
+};
+
+// The radius of the collision sphere of a sheep drawn at scale (sx, sy, sz).
+constexpr float sphereRadius(float sx, float sy, float sz) { return std::max({sx, sy, sz}) + shapeMargin; }
+
+} // namespace SheepTuning
 
 // The torque that keeps a sheep on its feet and turns its nose where it goes,
 // for a sheep with model matrix M moving at `velocity`: a righting torque that
@@ -56,7 +97,8 @@ public:
 
     // Applies the self-righting and heading torque for dt seconds.
     void keepUpright(float dt);
-    // Reads the keys and the joystick and pushes the body for dt seconds.
+    // Reads the player's keys and joystick (playerInput) and pushes the body,
+    // relative to the camera, for dt seconds.
     void applyControls(float dt);
     // Takes the game's bonus object when it is visible and closer than 2:
     // the sheep then looks like it, without body, legs or wool, and pushes harder.

@@ -82,9 +82,13 @@ glm::vec3 centreOfTriangleFacingZ(const ModelData& model, bool offCentre = false
     return best;
 }
 
+// What never moves is static (mass 0); a scarecrow, which turns, has mass 1.
 void expectFixedInPlace(PhysicsGameObject& object, const glm::vec3& angularFactor) {
-    EXPECT_FLOAT_EQ(object.body->getInvMass(), 1.0f);
-    expectVecNear(toVec(object.body->getLocalInertia()), glm::vec3(1.0f), 0.0f);
+    const bool turns = angularFactor != glm::vec3(0.0f);
+    EXPECT_EQ(object.body->isStaticObject(), !turns);
+    EXPECT_FLOAT_EQ(object.body->getInvMass(), turns ? 1.0f : 0.0f);
+    if (turns)
+        expectVecNear(toVec(object.body->getLocalInertia()), glm::vec3(1.0f), 0.0f);
     expectVecNear(toVec(object.body->getLinearFactor()), glm::vec3(0.0f), 0.0f);
     expectVecNear(toVec(object.body->getAngularFactor()), angularFactor, 0.0f);
     EXPECT_FLOAT_EQ(object.body->getFriction(), 0.5f);
@@ -261,7 +265,7 @@ protected:
     PhysicsWorld world; // outlives the objects, which TearDown deletes
 };
 
-TEST_F(ObstacleSceneTest, DrawnWhereItsBodyIsFromTheFirstStepOn) {
+TEST_F(ObstacleSceneTest, DrawnWhereItsBodyIsFromTheStart) {
     useGameLight();
     const glm::vec3 placed(8.0f, 0.0f, 0.0f);
     addGameObject(new Barrel(1.0f, 1.0f, 1.0f, placementAt(placed)));
@@ -270,8 +274,8 @@ TEST_F(ObstacleSceneTest, DrawnWhereItsBodyIsFromTheFirstStepOn) {
 
     renderFrame();
     const Picture beforeStep = viewPicture(0);
-    EXPECT_FALSE(isBackground(beforeStep, originPixel)) << "drawn at the origin until the first step";
-    EXPECT_TRUE(isBackground(beforeStep, placedPixel));
+    EXPECT_TRUE(isBackground(beforeStep, originPixel)) << "a static body is shown where it is placed";
+    EXPECT_FALSE(isBackground(beforeStep, placedPixel));
 
     PhysicsWorld::run(1.0 / 60.0);
     renderFrame();

@@ -1,5 +1,7 @@
 // A sheep built in a small physics world of its own, with its views and GL resources.
 #include <algorithm>
+#include <array>
+#include <string>
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
@@ -15,6 +17,8 @@
 #include "Material.h"
 #include "Material3D.h"
 #include "PhysicsWorld.h"
+#include "PlayerInput.h"
+#include "ScriptedInput.h"
 #include "Sheep.h"
 
 using namespace Brisvane;
@@ -81,11 +85,11 @@ TEST_F(SheepWorld, EachSheepBringsTheCameraOfItsOwnView) {
 TEST_F(SheepWorld, BodyIsAHeavyNearlyFrictionlessBallThatNeverSleeps) {
     Sheep* s = addSheep(0, {1, 2, 3});
     btRigidBody* body = s->body;
-    EXPECT_FLOAT_EQ(body->getInvMass(), 0.01f);
-    EXPECT_FLOAT_EQ(body->getGravity().y(), -19.0f);
-    EXPECT_FLOAT_EQ(body->getFriction(), 0.01f);
-    EXPECT_FLOAT_EQ(body->getLinearDamping(), 0.5f);
-    EXPECT_FLOAT_EQ(body->getAngularDamping(), 0.9f);
+    EXPECT_FLOAT_EQ(body->getInvMass(), 1.0f / SheepTuning::mass);
+    EXPECT_FLOAT_EQ(body->getGravity().y(), SheepTuning::gravity);
+    EXPECT_FLOAT_EQ(body->getFriction(), SheepTuning::friction);
+    EXPECT_FLOAT_EQ(body->getLinearDamping(), SheepTuning::linearDamping);
+    EXPECT_FLOAT_EQ(body->getAngularDamping(), SheepTuning::angularDamping);
     EXPECT_EQ(body->getActivationState(), DISABLE_DEACTIVATION);
     ASSERT_EQ(body->getCollisionShape()->getShapeType(), SPHERE_SHAPE_PROXYTYPE);
     EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(body->getCollisionShape())->getRadius(), 0.7f);
@@ -101,10 +105,10 @@ TEST_F(SheepWorld, BodyAndFourSwingingLegsAreChildren) {
     const std::vector<GameObject*> expected = {s->bodyObject, s->legs[0], s->legs[1], s->legs[2], s->legs[3]};
     EXPECT_EQ(s->getChildren(), expected);
     EXPECT_EQ(s->bodyObject->getModelMatrix(), glm::mat4(1.0f));
-    const glm::vec3 hips[4] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(glm::vec3(s->legs[i]->getModelMatrix()[3]), hips[i]) << i;
-        EXPECT_EQ(s->legs[i]->swingAxis, glm::vec3(i < 2 ? -1.0f : 1.0f, 0, 0)) << i;
+        EXPECT_EQ(glm::vec3(s->legs[i]->getModelMatrix()[3]), SheepTuning::legMounts[i].hip) << i;
+        EXPECT_EQ(s->legs[i]->swingAxis, SheepTuning::legMounts[i].axis) << i;
+        EXPECT_EQ(s->legs[i]->swingAxis, glm::vec3(i < 2 ? -1.0f : 1.0f, 0, 0)) << "front and back swing against each other";
         EXPECT_EQ(s->legs[i]->getParent(), s);
     }
 }
@@ -149,4 +153,63 @@ TEST_F(SheepWorld, TakingTheBonusTurnsTheSheepIntoItOnce) {
     far->checkBonus();
     EXPECT_FALSE(far->hasBonus);
     EXPECT_TRUE(far->bodyObject->visible);
+}
+
+// Player input given through the same source as the window's keys: each
+// player's keys and joystick push that player's sheep only, along its camera's
+// flattened line of sight (forward/back) or to its left (left/right), with
+// 850 per second of input on a 100 kg body, a quarter more with the bonus.
+TEST_F(SheepWorld, EachPlayersKeysAndJoystickPushOnlyTheirOwnSheep) {
+    launchSettings.playerCount = 4;
+    testsupport::ScriptedInput input;
+    for (int player = 0; player < 4; ++player)
+        addSheep(player, {4.0f * player, 2, 0});
+    const float dt = 0.1f;
+    const float speedChange = SheepTuning::pushStrength / SheepTuning::mass * dt; // 0.85
+
+    struct Press {
+        const char* name;
+        int forward, side;       // keys held
+        int axisCount;           // the player's joystick, 0 = none
+        std::array<float, 4> axes;
+        glm::vec2 push;          // expected (forward, left) input
+    };
+    const Press presses[] = {
+        {"forward", 1, 0, 0, {}, {1, 0}},
+        {"back", -1, 0, 0, {}, {-1, 0}},
+        {"left", 0, 1, 0, {}, {0, 1}},
+        {"right", 0, -1, 0, {}, {0, -1}},
+        {"joystick steers, keys push forward", 1, 1, 2, {0.5f, 0, 0, 0}, {1, -0.5f}},
+        {"joystick does both", -1, 0, 3, {-0.25f, 0, -1.0f, 0}, {1, 0.25f}},
+    };
+    for (const Press& press : presses) {
+        for (int player = 0; player < 4; ++player) {
+            SCOPED_TRACE(std::string(press.name) + ", player " + std::to_string(player));
+            for (int bonus = 0; bonus < 2; ++bonus) {
+                input.releaseAll();
+                input.setPlayerKeys(player, press.forward, press.side);
+                input.setJoystick(player, press.axisCount, press.axes);
+                for (Sheep* s : sheep) {
+                    s->hasBonus = bonus == 1;
+                    s->body->setLinearVelocity(btVector3(0, 0, 0));
+                    s->applyControls(dt);
+                }
+                input.setJoystick(player, 0, {});
+                for (Sheep* s : sheep) {
+                    const btVector3 v = s->body->getLinearVelocity();
+                    if (s->playerIndex != player) {
+                        EXPECT_EQ(v, btVector3(0, 0, 0)) << "sheep " << s->playerIndex << " moved";
+                        continue;
+                    }
+                    const PushDirections d = pushDirections(s->followCamera->getPosition(), s->getPosition());
+                    const float strength = speedChange * (bonus ? SheepTuning::bonusStrength : 1.0f);
+                    const glm::vec3 expected = (d.forward * press.push.x + d.side * press.push.y) * strength;
+                    EXPECT_NEAR(v.x(), expected.x, 1e-5f) << "bonus " << bonus;
+                    EXPECT_NEAR(v.y(), 0.0f, 1e-6f);
+                    EXPECT_NEAR(v.z(), expected.z, 1e-5f) << "bonus " << bonus;
+                    EXPECT_GT(glm::length(expected), 0.8f);
+                }
+            }
+        }
+    }
 }

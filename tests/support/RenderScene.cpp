@@ -84,9 +84,9 @@ void RenderTest::useWindow(int width, int height, int players) {
 
 void RenderTest::useGameLight() {
     setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = glm::vec3(0.8f, 0.6f, 0.6f);
-    ambientColor = glm::vec3(0.1f, 0.1f, 0.1f);
-    specularColor = glm::vec3(0.3f, 0.3f, 0.3f);
+    lightColor = defaultLightColor;
+    ambientColor = defaultAmbientColor;
+    specularColor = defaultSpecularColor;
     lightProjection = glm::mat4(1.0f);
     lightProjection[0][0] = 2.0f / 300.0f;
     lightProjection[1][1] = 2.0f / 300.0f;

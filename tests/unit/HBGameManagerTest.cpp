@@ -34,16 +34,6 @@ TEST(StatusTitle, SameAsTheStreamsForExtremeNumbers) {
     }
 }
 
-TEST(PlayerKeys, FourRowsOfForwardBackLeftRight) {
-    const int expected[4][4] = {{GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_D},
-                                {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT},
-                                {GLFW_KEY_KP_8, GLFW_KEY_KP_5, GLFW_KEY_KP_4, GLFW_KEY_KP_6},
-                                {GLFW_KEY_I, GLFW_KEY_K, GLFW_KEY_J, GLFW_KEY_L}};
-    for (int player = 0; player < 4; ++player)
-        for (int key = 0; key < 4; ++key)
-            EXPECT_EQ(playerKeys[player][key], expected[player][key]) << player << " " << key;
-}
-
 struct AreaCase {
     const char* name;
     glm::vec3 position;

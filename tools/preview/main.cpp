@@ -29,6 +29,7 @@
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
+#include "Sheep.h"
 
 using namespace Brisvane;
 
@@ -97,9 +98,8 @@ std::vector<Shot> allShots(const std::string& floorPath) {
                                     {"sheep_side", {2.6f, 1.3f, 1.2f}}}) {
         Shot shot{name, {floor, {models + "sheep_body.obj", textures + "Fur0011_1_M.bmp", sheepAt}}, eye,
                   {0, 0.6f, 0}, 4.0f};
-        const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
-        for (const glm::vec3& hip : hips)
-            shot.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(sheepAt, hip)});
+        for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
+            shot.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(sheepAt, leg.hip)});
         shot.items.push_back({models + "sheep_body.obj", "", sheepAt, {1, 1}, 0});
         shot.fieldOfView = name == "sheep_side" ? 30.0f : 45.0f;
         shots.push_back(shot);
@@ -110,9 +110,8 @@ std::vector<Shot> allShots(const std::string& floorPath) {
         for (int player = 0; player < 4; ++player) {
             const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
             herd.items.push_back({models + "sheep_body.obj", textures + "Fur0011_1_M.bmp", at});
-            const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
-            for (const glm::vec3& hip : hips)
-                herd.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(at, hip)});
+            for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
+                herd.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(at, leg.hip)});
         }
         for (int player = 0; player < 4; ++player) {
             const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
@@ -193,9 +192,8 @@ std::vector<Shot> allShots(const std::string& floorPath) {
         glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), p), glm::radians(270.0f), glm::vec3(0, 1, 0));
         m = glm::scale(m, glm::vec3(0.5f));
         add("sheep_body.obj", "Fur0011_1_M.bmp", m);
-        const glm::vec3 hips[] = {{0.19f, 0, 0.317f}, {-0.19f, 0, 0.317f}, {0.19f, 0, -0.317f}, {-0.19f, 0, -0.317f}};
-        for (const glm::vec3& hip : hips)
-            add("sheep_leg.obj", "leg_texture.bmp", glm::translate(m, hip));
+        for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
+            add("sheep_leg.obj", "leg_texture.bmp", glm::translate(m, leg.hip));
         fleeces.push_back({models + "sheep_body.obj", "", m, {1, 1}, i});
     }
     course.items.insert(course.items.end(), fleeces.begin(), fleeces.end());
@@ -273,9 +271,9 @@ void render(const Shot& shot, const std::string& folder) {
     }
     // The game's light, with a light box fitted to the shot.
     setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = {0.8f, 0.6f, 0.6f};
-    ambientColor = {0.1f, 0.1f, 0.1f};
-    specularColor = {0.3f, 0.3f, 0.3f};
+    lightColor = defaultLightColor;
+    ambientColor = defaultAmbientColor;
+    specularColor = defaultSpecularColor;
     const float e = shot.shadowExtent;
     lightProjection = glm::ortho(-e, e, -e, e, -e * 1.5f, e * 1.5f);
     shadowSampleDistance = 5000.0f;
