@@ -1,0 +1,403 @@
+// The race as players run it: the real game built by HBGameManager::init on
+// the generated course, frames through the engine's frame function at a fixed
+// step, and each sheep driven by its player's keys (through the same input
+// source as the window's keys) by a route-following driver.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "BmpImage.h"
+#include "CameraManager.h"
+#include "CourseLayout.h"
+#include "CourseRoute.h"
+#include "Engine.h"
+#include "Flag.h"
+#include "FollowerCamera.h"
+#include "Ground.h"
+#include "HBGameManager.h"
+#include "Leg.h"
+#include "Material3D.h"
+#include "ModelDimensions.h"
+#include "Pixels.h"
+#include "RealGame.h"
+#include "RouteDriver.h"
+#include "ScriptedInput.h"
+#include "Sheep.h"
+
+using namespace Brisvane;
+using testsupport::DriverKeys;
+using testsupport::Picture;
+using testsupport::RouteDriver;
+
+namespace {
+
+constexpr int windowWidth = 160;
+constexpr int windowHeight = 120;
+
+namespace Layout = CourseLayout;
+namespace Dim = assetgen::ModelDimensions;
+
+// Something on or beside the track that a sheep must pass, seen from above:
+// circles that are passed on the same side (one for most, a row along a
+// fallen trunk).
+struct Obstacle {
+    std::vector<glm::vec2> at;
+    float radius;
+};
+
+std::vector<Obstacle> courseObstacles() {
+    std::vector<Obstacle> obstacles;
+    const auto flat = [](const Layout::Vec3& p) { return std::vector<glm::vec2>{{p.x, p.z}}; };
+    for (const Layout::Placement& stone : Layout::stones)
+        obstacles.push_back({flat(stone.position), Dim::stoneBaseRadius * stone.scale.x});
+    for (const Layout::Placement& barrel : Layout::barrels)
+        obstacles.push_back({flat(barrel.position), Dim::barrelBaseRadius});
+    for (const Layout::Placement& bale : Layout::strawBales)
+        obstacles.push_back({flat(bale.position), std::hypot(Dim::baleHalfLength, Dim::baleHalfDepth)});
+    for (const Layout::Placement& scarecrow : Layout::scarecrows)
+        obstacles.push_back({flat(scarecrow.position), Dim::scarecrowPostRadius});
+    for (const Layout::Placement& tree : Layout::trees) {
+        if (tree.kind != 3) {
+            obstacles.push_back({flat(tree.position), Dim::treeRootRadius});
+            continue;
+        }
+        const glm::mat4 m = Layout::placementMatrix(tree);
+        Obstacle trunk{{}, Dim::trunkRadius};
+        for (float x = -Dim::trunkHalfLength; x <= Dim::trunkHalfLength; x += 0.5f) {
+            const glm::vec4 p = m * glm::vec4(x, 0.0f, 0.0f, 1.0f);
+            trunk.at.push_back({p.x, p.z});
+        }
+        obstacles.push_back(trunk);
+    }
+    return obstacles;
+}
+
+// The driving line, derived from the ground and the layout: the centre line
+// the course's ground was shaped around, from the start plateau to beyond the
+// finish gate, moved sideways around every obstacle on the track to the side
+// with more room, and smoothed.
+const std::vector<glm::vec2>& drivingLine() {
+    static const std::vector<glm::vec2> line = [] {
+        const assetgen::CourseRoute route;
+        const std::vector<assetgen::CourseRoute::Sample>& samples = route.samples();
+        constexpr float clearance = 1.6f; // a sheep's radius and some room
+        constexpr float rampLength = 9.0f; // along the route, to move over and back
+        std::vector<float> offset(samples.size(), 0.0f);
+        std::vector<float> weight(samples.size(), 0.0f);
+        for (const Obstacle& obstacle : courseObstacles()) {
+            // The side with more room for the whole obstacle, and how far over that is.
+            float inwardRoom = 1e9f, outwardRoom = 1e9f, inwardOffset = -1e9f, outwardOffset = 1e9f;
+            float from = 1e9f, to = -1e9f;
+            bool onTrack = false;
+            for (const glm::vec2& at : obstacle.at) {
+                const assetgen::CourseRoute::Place place = route.placeOf(at.x, at.y);
+                onTrack = onTrack || std::fabs(place.offset) - obstacle.radius - clearance < place.halfWidth;
+                inwardRoom = std::min(inwardRoom, place.innerWidth - (place.offset + obstacle.radius));
+                outwardRoom = std::min(outwardRoom, place.outerWidth + (place.offset - obstacle.radius));
+                inwardOffset = std::max(inwardOffset, place.offset + obstacle.radius + clearance);
+                outwardOffset = std::min(outwardOffset, place.offset - obstacle.radius - clearance);
+                from = std::min(from, place.distance - obstacle.radius);
+                to = std::max(to, place.distance + obstacle.radius);
+            }
+            if (!onTrack)
+                continue;
+            const float wanted = inwardRoom > outwardRoom ? inwardOffset : outwardOffset;
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const float d = samples[i].distance;
+                const float along = d < from ? from - d : (d > to ? d - to : 0.0f);
+                if (along > rampLength)
+                    continue;
+                // Full offset beside the obstacle, eased in and out over the ramp.
+                const float t = std::clamp((along - 1.0f) / rampLength, 0.0f, 1.0f);
+                const float w = 1.0f - t * t * (3.0f - 2.0f * t);
+                if (w > weight[i]) {
+                    offset[i] = wanted * w;
+                    weight[i] = w;
+                }
+            }
+        }
+        std::vector<glm::vec2> points;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float limit = (offset[i] > 0.0f ? samples[i].innerWidth : samples[i].outerWidth) - 0.8f;
+            const float o = std::clamp(offset[i], -limit, limit);
+            points.push_back(samples[i].position + samples[i].inward * o);
+        }
+        return points;
+    }();
+    return line;
+}
+
+glm::vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// A place image as read from its file, bottom row first, RGB.
+struct PlaceImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bgr; // rows padded as readBmpImage returns them
+
+    std::array<int, 3> rgbAt(float u, float v) const {
+        const int x = std::min(width - 1, static_cast<int>(u * width));
+        const int y = std::min(height - 1, static_cast<int>(v * height));
+        const unsigned char* p = &bgr[y * bmpRowBytes(width) + x * 3];
+        return {p[2], p[1], p[0]};
+    }
+};
+
+const PlaceImage& placeImage(int place) {
+    static std::array<PlaceImage, 4> images;
+    PlaceImage& image = images[place - 1];
+    if (image.width == 0) {
+        const std::string path = "resources/texures/" + std::to_string(place) + ".bmp";
+        EXPECT_TRUE(readBmpImage(path, image.bgr, image.width, image.height)) << path;
+    }
+    return image;
+}
+
+// How far the window's pixels in `viewport` are from `image` stretched over
+// it: the mean difference per channel, 0 to 255.
+float differenceFromImage(const Picture& window, const ViewportRect& viewport, const PlaceImage& image) {
+    double sum = 0.0;
+    long count = 0;
+    for (int y = viewport.y; y < viewport.y + viewport.height; y += 2) {
+        for (int x = viewport.x; x < viewport.x + viewport.width; x += 2) {
+            const std::array<int, 3> expected = image.rgbAt((x - viewport.x + 0.5f) / viewport.width,
+                                                            (y - viewport.y + 0.5f) / viewport.height);
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(window.at(x, y, c) - expected[c]);
+            count += 3;
+        }
+    }
+    return count ? static_cast<float>(sum / count) : 255.0f;
+}
+
+// One player's view in the composed window shows the image of `place`.
+constexpr float showsImage = 12.0f;  // at most this far from the image
+constexpr float showsScene = 30.0f;  // at least this far from every image
+
+class Race {
+public:
+    Race(int players, int width = windowWidth, int height = windowHeight) : players(players), width(width), height(height) {
+        started = testsupport::startRealGame(game, players, width, height) == 0;
+        for (GameObject* object : gameObjects)
+            if (auto* found = dynamic_cast<Ground*>(object))
+                ground = found;
+        for (int i = 0; i < players; ++i)
+            drivers.emplace_back(drivingLine());
+        finishedAt.assign(players, -1.0);
+    }
+    ~Race() { testsupport::stopRealGame(); }
+    Race(const Race&) = delete;
+    Race& operator=(const Race&) = delete;
+
+    // The height of the ground's surface under (x, z), seen from above `p`;
+    // NaN when there is none.
+    float groundBelow(const glm::vec3& p) const {
+        struct GroundOnly : btCollisionWorld::ClosestRayResultCallback {
+            GroundOnly(const btVector3& from, const btVector3& to, const btCollisionObject* ground)
+                : ClosestRayResultCallback(from, to), ground(ground) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return proxy->m_clientObject == ground;
+            }
+            const btCollisionObject* ground;
+        };
+        const btVector3 from(p.x, p.y + 60.0f, p.z), to(p.x, p.y - 400.0f, p.z);
+        GroundOnly hit(from, to, ground->body);
+        dynamicsWorld->rayTest(from, to, hit);
+        return hit.hasHit() ? hit.m_hitPointWorld.y() : NAN;
+    }
+
+    // One simulated frame: every driver sets its player's keys (a finished
+    // player brakes to a stop), then the engine runs the frame.
+    void frame(double dt) {
+        for (int i = 0; i < players; ++i) {
+            Sheep* sheep = game.racers[i];
+            const PushDirections push = pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
+            const glm::vec3 velocity = toVec(sheep->body->getLinearVelocity());
+            DriverKeys keys;
+            if (override[i])
+                keys = *override[i];
+            else if (game.places[i] > 0)
+                keys = testsupport::keysTowards({0, 0}, {velocity.x, velocity.z}, {0, 0}, 0.0f, push);
+            else
+                keys = drivers[i].steer(sheep->getPosition(), velocity, push, static_cast<float>(dt));
+            input.setPlayerKeys(i, keys.forward, keys.side);
+        }
+        runFrame(dt);
+        raceTime += dt;
+        for (int i = 0; i < players; ++i) {
+            const glm::vec3 p = game.racers[i]->getPosition();
+            lowestClearance = std::min(lowestClearance, p.y - groundBelow(p));
+            if (std::isnan(p.y - groundBelow(p)))
+                lowestClearance = -1000.0f;
+            if (finishedAt[i] < 0.0 && game.places[i] > 0)
+                finishedAt[i] = raceTime;
+        }
+    }
+
+    bool allFinished() const { return game.finishedCount == players; }
+
+    // Where each sheep is, for failure messages.
+    std::string standings() const {
+        std::ostringstream out;
+        for (int i = 0; i < players; ++i) {
+            const glm::vec3 p = game.racers[i]->getPosition();
+            out << "\n  player " << i + 1 << ": place " << game.places[i] << ", " << drivers[i].progress() << " of "
+                << drivers[i].length() << " along the line, at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        }
+        return out.str();
+    }
+
+    Picture window() {
+        glFinish();
+        return testsupport::readWindow(width, height);
+    }
+    ViewportRect viewport(int player) const {
+        return viewportFor(viewRectFor(players, player), width, height);
+    }
+
+    void screenshot(const std::string& name) {
+        testsupport::writePng(testsupport::screenshotFolder() + "/" + name + ".png", window());
+    }
+
+    HBGameManager game;
+    testsupport::ScriptedInput input;
+    std::vector<RouteDriver> drivers;
+    std::array<const DriverKeys*, 4> override{};
+    int players;
+    int width, height;
+    bool started = false;
+    Ground* ground = nullptr;
+    double raceTime = 0.0;
+    std::vector<double> finishedAt;        // race time of each player's finish, -1 while racing
+    float lowestClearance = 1000.0f;       // lowest height of a sheep's centre over the ground under it
+};
+
+// The console lines of the finishers, in the order they were written.
+std::vector<std::string> finishLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("### PLACE", 0) == 0 || line.rfind("Player ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+struct RaceCase {
+    const char* name;
+    int players;
+    double dt;
+    double timeLimit; // race seconds
+};
+
+class DrivenRace : public ::testing::TestWithParam<RaceCase> {};
+
+// Every sheep, driven from its start place by its player's keys, reaches the
+// finish; places are 1..N in finishing order and each finisher is announced
+// by two console lines; a finished player's view shows its place image while
+// the others still show the race; no sheep ever sinks into the ground.
+TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
+    const RaceCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    Race race(c.players);
+    if (!race.started) {
+        testing::internal::GetCapturedStdout();
+        FAIL() << "the game did not start";
+    }
+    const std::string prefix = "race-" + std::to_string(c.players) + "p-dt" + std::to_string(int(c.dt * 1000));
+    bool midShot = false;
+    int checkedFinishes = 0;
+    while (!race.allFinished() && race.raceTime < c.timeLimit) {
+        race.frame(c.dt);
+        if (getenv("RACE_TRACE") && std::fmod(race.raceTime, 2.0) < c.dt) {
+            const glm::vec3 p = race.game.racers[0]->getPosition();
+            const btVector3 v = race.game.racers[0]->body->getLinearVelocity();
+            std::cerr << "t=" << race.raceTime << " prog=" << race.drivers[0].progress() << " p=" << p.x << " "
+                      << p.y << " " << p.z << " v=" << v.x() << " " << v.y() << " " << v.z()
+                      << " clear=" << p.y - race.groundBelow(p) << std::endl;
+        }
+        if (race.raceTime < c.dt * 1.5)
+            race.screenshot(prefix + "-start");
+        if (!midShot && race.drivers[0].progress() > race.drivers[0].length() * 0.45f) {
+            race.screenshot(prefix + "-mid");
+            midShot = true;
+        }
+        // The frame in which somebody finished: the views of the composed window.
+        if (race.game.finishedCount > checkedFinishes) {
+            checkedFinishes = race.game.finishedCount;
+            const Picture window = race.window();
+            for (int i = 0; i < c.players; ++i) {
+                const int place = race.game.places[i];
+                if (place > 0) {
+                    EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place)), showsImage)
+                        << "player " << i << " should see place " << place;
+                    for (int other = 1; other <= 4; ++other)
+                        if (other != place)
+                            EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)),
+                                      differenceFromImage(window, race.viewport(i), placeImage(place)))
+                                << "player " << i << " sees place " << other << " rather than " << place;
+                } else {
+                    for (int other = 1; other <= 4; ++other)
+                        EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)), showsScene)
+                            << "player " << i << " is still racing but sees place " << other;
+                }
+            }
+        }
+    }
+    for (int extra = 0; extra < 3; ++extra)
+        race.frame(c.dt);
+    race.screenshot(prefix + "-finished");
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
+                                    << race.raceTime << " s" << race.standings();
+    EXPECT_GT(race.lowestClearance, 0.5f) << "a sheep sank into the ground (its sphere's radius is 0.7)";
+
+    // Places 1..N, ordered by finishing time, lower player first in a tie.
+    std::vector<int> order(c.players);
+    for (int i = 0; i < c.players; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return race.game.places[a] < race.game.places[b]; });
+    std::vector<std::string> expectedLines;
+    for (int rank = 0; rank < c.players; ++rank) {
+        const int player = order[rank];
+        EXPECT_EQ(race.game.places[player], rank + 1);
+        if (rank > 0) {
+            const int previous = order[rank - 1];
+            EXPECT_LE(race.finishedAt[previous], race.finishedAt[player]);
+            EXPECT_LE(race.game.finishTimes[previous], race.game.finishTimes[player]);
+            if (race.finishedAt[previous] == race.finishedAt[player])
+                EXPECT_LT(previous, player) << "same frame: lower player index first";
+        }
+        std::ostringstream placeLine, timeLine;
+        placeLine << "### PLACE " << rank + 1 << "###";
+        timeLine << "Player " << player + 1 << " reached the finish line in " << race.game.finishTimes[player]
+                 << "seconds!";
+        expectedLines.push_back(placeLine.str());
+        expectedLines.push_back(timeLine.str());
+        std::printf("[ race     ] %s: player %d, place %d, %.2f s of race time (%d frames of %.4f s)\n", c.name,
+                    player + 1, rank + 1, race.finishedAt[player], int(std::lround(race.finishedAt[player] / c.dt)),
+                    c.dt);
+    }
+    EXPECT_EQ(finishLines(output), expectedLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, DrivenRace,
+                         ::testing::Values(RaceCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0, 150.0},
+                                           RaceCase{"OnePlayerAtFiveFramesASecond", 1, 0.2, 150.0},
+                                           RaceCase{"TwoPlayersAtTenFramesASecond", 2, 0.1, 150.0},
+                                           RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0},
+                                           RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
