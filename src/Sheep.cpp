@@ -1,5 +1,8 @@
 #include "Sheep.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
@@ -31,20 +34,63 @@ btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 } // namespace
 
+namespace {
+
+// The pull back towards upright of a sheep whose up axis is `up` (unit): it
+// grows as the sheep tips over and is at most 62.5.
+glm::vec3 rightingTorque(const glm::vec3& up) {
+    const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
+    return clampLength(glm::cross(up, worldUp) * ((1.5f - glm::dot(up, worldUp)) * uprightGain), uprightLimit);
+}
+
+// The turn of the nose `nose` (unit) towards `velocity`, above a horizontal
+// speed of 2 (at most 15); a falling sheep keeps its heading.
+glm::vec3 headingTorque(const glm::vec3& nose, const glm::vec3& velocity) {
+    if (glm::length(glm::vec2(velocity.x, velocity.z)) <= headingMinSpeed)
+        return glm::vec3(0.0f);
+    const glm::vec3 direction = glm::normalize(velocity);
+    return clampLength(glm::cross(nose, direction) * ((1.0f - glm::dot(nose, direction)) * headingGain),
+                       headingLimit);
+}
+
+// `change` of the angular velocity `spin`, less what would leave the sheep
+// turning about the unit `axis` faster than `rate` (but never more than what
+// `change` itself adds about that axis: a spin from elsewhere is not braked).
+glm::vec3 limitSpinAbout(const glm::vec3& change, const glm::vec3& spin, const glm::vec3& axis, float rate) {
+    const float added = glm::dot(change, axis);
+    const float excess = glm::dot(spin, axis) + added - rate;
+    if (added <= 0.0f || excess <= 0.0f)
+        return change;
+    return change - axis * std::min(excess, added);
+}
+
+// The angle between two unit vectors.
+float angleBetween(const glm::vec3& a, const glm::vec3& b) { return std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)); }
+
+} // namespace
+
 glm::vec3 uprightTorque(const glm::mat4& M, const glm::vec3& velocity) {
+    return rightingTorque(glm::normalize(glm::vec3(M[1]))) + headingTorque(glm::normalize(glm::vec3(M[2])), velocity);
+}
+
+glm::vec3 uprightSpinChange(const glm::mat4& M, const glm::vec3& velocity, const glm::vec3& spin,
+                            float inverseInertia, float dt) {
     const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
     const glm::vec3 up = glm::normalize(glm::vec3(M[1]));
-    glm::vec3 torque =
-        clampLength(glm::cross(up, worldUp) * ((1.5f - glm::dot(up, worldUp)) * uprightGain), uprightLimit);
+    const glm::vec3 nose = glm::normalize(glm::vec3(M[2]));
 
-    // Only the horizontal speed decides; a falling sheep keeps its heading.
-    if (glm::length(glm::vec2(velocity.x, velocity.z)) > headingMinSpeed) {
+    glm::vec3 righting = rightingTorque(up) * (dt * inverseInertia);
+    const glm::vec3 rightingAxis = glm::cross(up, worldUp);
+    if (glm::length(rightingAxis) > 1e-6f)
+        righting = limitSpinAbout(righting, spin, glm::normalize(rightingAxis), angleBetween(up, worldUp) / dt);
+
+    glm::vec3 heading = headingTorque(nose, velocity) * (dt * inverseInertia);
+    if (heading != glm::vec3(0.0f)) {
         const glm::vec3 direction = glm::normalize(velocity);
-        const glm::vec3 nose = glm::normalize(glm::vec3(M[2]));
-        torque += clampLength(glm::cross(nose, direction) * ((1.0f - glm::dot(nose, direction)) * headingGain),
-                              headingLimit);
+        heading = limitSpinAbout(heading, spin, glm::normalize(glm::cross(nose, direction)),
+                                 angleBetween(nose, direction) / dt);
     }
-    return torque;
+    return righting + heading;
 }
 
 glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const float* axes, int axisCount) {
@@ -129,7 +175,11 @@ void Sheep::update(double dt) {
 }
 
 void Sheep::keepUpright(float dt) {
-    body->applyTorqueImpulse(toBullet(uprightTorque(modelMatrix, toGlm(body->getLinearVelocity())) * dt));
+    // The body turns alike about every axis (inertia 0.5 each), so an impulse
+    // is the wanted change of spin times the inertia.
+    const glm::vec3 change = uprightSpinChange(modelMatrix, toGlm(body->getLinearVelocity()),
+                                               toGlm(body->getAngularVelocity()), 1.0f / inertia, dt);
+    body->applyTorqueImpulse(toBullet(change * inertia));
 }
 
 void Sheep::applyControls(float dt) {

@@ -61,6 +61,15 @@ constexpr float sphereRadius(float sx, float sy, float sz) { return std::max({sx
 // of 2, a heading torque towards the velocity (at most 15).
 glm::vec3 uprightTorque(const glm::mat4& M, const glm::vec3& velocity);
 
+// What one frame of dt seconds of that torque does to the spin of a sheep
+// that turns alike about every axis (`inverseInertia`) and spins at `spin`:
+// torque x dt x inverseInertia, except that it leaves the sheep turning no
+// faster than rights it, and turns its nose onto its way, within the frame.
+// The torque is applied once a frame; in long frames (0.1 s and more) the
+// full impulse would swing the sheep past upright and onto its back.
+glm::vec3 uprightSpinChange(const glm::mat4& M, const glm::vec3& velocity, const glm::vec3& spin,
+                            float inverseInertia, float dt);
+
 // A player's wish to move: x = forward (+1) or back (-1), y = left (+1) or right (-1).
 // Holding both keys of a pair cancels out. A joystick with at least one axis
 // steers with its negated axis 0 instead of the left and right keys; with at

@@ -28,6 +28,7 @@
 #include "Ground.h"
 #include "HBGameManager.h"
 #include "Leg.h"
+#include "Material.h"
 #include "Material3D.h"
 #include "ModelDimensions.h"
 #include "Pixels.h"
@@ -240,6 +241,8 @@ public:
             lowestClearance = std::min(lowestClearance, p.y - groundBelow(p));
             if (std::isnan(p.y - groundBelow(p)))
                 lowestClearance = -1000.0f;
+            const glm::vec3 up = glm::normalize(glm::vec3(game.racers[i]->getModelMatrix()[1]));
+            lowestUpright = std::min(lowestUpright, up.y);
             if (finishedAt[i] < 0.0 && game.places[i] > 0)
                 finishedAt[i] = raceTime;
         }
@@ -281,6 +284,7 @@ public:
     double raceTime = 0.0;
     std::vector<double> finishedAt;        // race time of each player's finish, -1 while racing
     float lowestClearance = 1000.0f;       // lowest height of a sheep's centre over the ground under it
+    float lowestUpright = 1.0f;            // lowest vertical part of a sheep's up axis (-1: on its back)
 };
 
 // The console lines of the finishers, in the order they were written.
@@ -293,11 +297,69 @@ std::vector<std::string> finishLines(const std::string& output) {
     return lines;
 }
 
+// After a race in which every driver went through the duck: the first sheep
+// there took it once (it looks like the duck, without body, legs or wool) and
+// pushes 1.25 times as hard as the others under the same keys, measured as the
+// change of velocity a held forward key adds to a frame, at rest in the finish.
+void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
+    std::vector<Sheep*> withDuck;
+    for (Sheep* sheep : race.game.racers) {
+        if (sheep->hasBonus)
+            withDuck.push_back(sheep);
+        const bool looksLikeDuck = sheep->hasBonus;
+        EXPECT_EQ(sheep->getMaterial() == static_cast<IMaterial*>(duckLook), looksLikeDuck) << "player " << sheep->playerIndex + 1;
+        EXPECT_EQ(dynamic_cast<Material3D*>(sheep->getMaterial()) != nullptr, !looksLikeDuck) << "the wool";
+        EXPECT_EQ(sheep->bodyObject->visible, !looksLikeDuck);
+        for (Leg* leg : sheep->legs)
+            EXPECT_EQ(leg->visible, !looksLikeDuck);
+    }
+    ASSERT_EQ(withDuck.size(), 1u) << "exactly one sheep takes the duck";
+    EXPECT_FALSE(race.game.bonusObject->visible) << "the duck is gone from the course";
+    EXPECT_EQ(race.game.bonusMaterial, nullptr) << "handed over once";
+
+    // Everybody brakes to a stop on the finish mat.
+    const double dt = 0.1;
+    for (int frame = 0; frame < 60; ++frame)
+        race.frame(dt);
+    const DriverKeys none, forward{1, 0};
+    std::vector<float> pushes;
+    for (Sheep* sheep : race.game.racers) {
+        // One frame without keys, then one with forward held: the difference
+        // of the two velocity changes is what the key added.
+        const auto velocity = [&] { return toVec(sheep->body->getLinearVelocity()); };
+        const glm::vec3 direction =
+            pushDirections(sheep->followCamera->getPosition(), sheep->getPosition()).forward;
+        race.override.fill(&none);
+        const glm::vec3 v0 = velocity();
+        race.frame(dt);
+        const glm::vec3 v1 = velocity();
+        race.override[sheep->playerIndex] = &forward;
+        race.frame(dt);
+        const glm::vec3 v2 = velocity();
+        race.override.fill(nullptr);
+        pushes.push_back(glm::dot((v2 - v1) - (v1 - v0), direction));
+        for (int frame = 0; frame < 30; ++frame)
+            race.frame(dt);
+    }
+    const float plain = SheepTuning::pushStrength / SheepTuning::mass * static_cast<float>(dt);
+    for (Sheep* sheep : race.game.racers) {
+        const float push = pushes[sheep->playerIndex];
+        const float expected = plain * (sheep->hasBonus ? SheepTuning::bonusStrength : 1.0f);
+        EXPECT_NEAR(push, expected, expected * 0.1f) << "player " << sheep->playerIndex + 1;
+        std::printf("[ duck     ] player %d%s: a held key adds %.4f per frame of %.1f s\n", sheep->playerIndex + 1,
+                    sheep->hasBonus ? " (with the duck)" : "", push, dt);
+    }
+    const int taker = withDuck[0]->playerIndex;
+    const int other = 1 - taker;
+    EXPECT_NEAR(pushes[taker] / pushes[other], SheepTuning::bonusStrength, 0.03f);
+}
+
 struct RaceCase {
     const char* name;
     int players;
     double dt;
-    double timeLimit; // race seconds
+    double timeLimit;  // race seconds
+    bool throughDuck;  // every driver steers through the duck on the way
 };
 
 class DrivenRace : public ::testing::TestWithParam<RaceCase> {};
@@ -314,18 +376,17 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
         testing::internal::GetCapturedStdout();
         FAIL() << "the game did not start";
     }
+    GameObject* duck = race.game.bonusObject;
+    ASSERT_NE(duck, nullptr);
+    Material* duckLook = race.game.bonusMaterial;
+    if (c.throughDuck)
+        for (RouteDriver& driver : race.drivers)
+            driver.addWaypoint({duck->getPosition().x, duck->getPosition().z});
     const std::string prefix = "race-" + std::to_string(c.players) + "p-dt" + std::to_string(int(c.dt * 1000));
     bool midShot = false;
     int checkedFinishes = 0;
     while (!race.allFinished() && race.raceTime < c.timeLimit) {
         race.frame(c.dt);
-        if (getenv("RACE_TRACE") && std::fmod(race.raceTime, 2.0) < c.dt) {
-            const glm::vec3 p = race.game.racers[0]->getPosition();
-            const btVector3 v = race.game.racers[0]->body->getLinearVelocity();
-            std::cerr << "t=" << race.raceTime << " prog=" << race.drivers[0].progress() << " p=" << p.x << " "
-                      << p.y << " " << p.z << " v=" << v.x() << " " << v.y() << " " << v.z()
-                      << " clear=" << p.y - race.groundBelow(p) << std::endl;
-        }
         if (race.raceTime < c.dt * 1.5)
             race.screenshot(prefix + "-start");
         if (!midShot && race.drivers[0].progress() > race.drivers[0].length() * 0.45f) {
@@ -362,6 +423,10 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
                                     << race.raceTime << " s" << race.standings();
     EXPECT_GT(race.lowestClearance, 0.5f) << "a sheep sank into the ground (its sphere's radius is 0.7)";
+    if (c.players == 1)
+        EXPECT_GT(race.lowestUpright, 0.0f) << "the sheep ended on its back";
+    std::printf("[ race     ] %s: lowest centre %.3f over the ground, lowest upright %.3f\n", c.name,
+                race.lowestClearance, race.lowestUpright);
 
     // Places 1..N, ordered by finishing time, lower player first in a tie.
     std::vector<int> order(c.players);
@@ -390,14 +455,79 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
                     c.dt);
     }
     EXPECT_EQ(finishLines(output), expectedLines);
+
+    if (c.throughDuck)
+        expectTheDuckTakenOnceAndItsPushStronger(race, duckLook);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, DrivenRace,
-                         ::testing::Values(RaceCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0, 150.0},
-                                           RaceCase{"OnePlayerAtFiveFramesASecond", 1, 0.2, 150.0},
-                                           RaceCase{"TwoPlayersAtTenFramesASecond", 2, 0.1, 150.0},
-                                           RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0},
-                                           RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0}),
+                         ::testing::Values(RaceCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0, 150.0, false},
+                                           RaceCase{"OnePlayerAtFiveFramesASecond", 1, 0.2, 150.0, false},
+                                           RaceCase{"TwoPlayersThroughTheDuckAtTenFramesASecond", 2, 0.1, 150.0, true},
+                                           RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0, false},
+                                           RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Race seconds until the sheep of player 0, put at rest at `start`, stands in
+// the finish area (the game's own rule, with the flag's real extent), steered
+// by `steer` each frame; -1 when it has not within `limit` seconds.
+template <typename Steer>
+double secondsToFinish(Race& race, const glm::vec2& start, double limit, double dt, Steer steer) {
+    Sheep* sheep = race.game.racers[0];
+    const glm::vec3 at(start.x, race.groundBelow({start.x, 100.0f, start.y}) + 0.75f, start.y);
+    btTransform placement = sheep->body->getWorldTransform();
+    placement.setOrigin(btVector3(at.x, at.y, at.z));
+    sheep->body->setWorldTransform(placement);
+    sheep->body->setLinearVelocity(btVector3(0, 0, 0));
+    sheep->body->setAngularVelocity(btVector3(0, 0, 0));
+    const Flag* flag = race.game.finishFlag;
+    for (double t = 0.0; t < limit; t += dt) {
+        const PushDirections push = pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
+        const DriverKeys keys = steer(sheep->getPosition(), toVec(sheep->body->getLinearVelocity()), push);
+        race.input.setPlayerKeys(0, keys.forward, keys.side);
+        runFrame(dt);
+        if (isInFinishArea(sheep->getPosition(), race.game.finishFlag->getPosition(), flag->extent))
+            return t + dt;
+    }
+    return -1.0;
+}
+
+// No shortcut: a player who holds forward and steers straight at the finish
+// flag, from the start or from places along the route, gets to the finish no
+// sooner than one who follows the route from the same place.
+TEST(RaceCourse, SteeringStraightAtTheFinishIsNoShortcut) {
+    Race race(1);
+    ASSERT_TRUE(race.started);
+    const double dt = 0.2, limit = 60.0;
+    RouteDriver& route = race.drivers[0];
+    const glm::vec3 flag = race.game.finishFlag->getPosition();
+    const float startDistance = route.distanceOf({race.game.racers[0]->getPosition().x,
+                                                  race.game.racers[0]->getPosition().z});
+    for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        const glm::vec2 start = fraction == 0.0f ? route.pointAt(startDistance) : route.pointAt(route.length() * fraction);
+        SCOPED_TRACE("from " + std::to_string(start.x) + ", " + std::to_string(start.y));
+
+        route.relocate();
+        const double alongTheRoute = secondsToFinish(race, start, limit, dt, [&](auto p, auto v, auto push) {
+            return route.steer(p, v, push, static_cast<float>(dt));
+        });
+        const double straightOn = secondsToFinish(race, start, limit, dt, [&](auto p, auto v, auto push) {
+            DriverKeys keys = testsupport::keysTowards({p.x, p.z}, {v.x, v.z}, {flag.x, flag.z}, 13.0f, push);
+            keys.forward = 1;
+            return keys;
+        });
+        std::printf("[ shortcut ] from %.0f %% of the route: along it %.1f s, straight at the flag %.1f s (-1: not "
+                    "within %.0f s)\n",
+                    fraction * 100.0f, alongTheRoute, straightOn, limit);
+        if (straightOn >= 0.0) {
+            ASSERT_GE(alongTheRoute, 0.0) << "straight at the flag finished, along the route did not";
+            EXPECT_GE(straightOn, alongTheRoute);
+        }
+    }
+}
 
 } // namespace

@@ -113,6 +113,34 @@ TEST_F(SheepWorld, BodyAndFourSwingingLegsAreChildren) {
     }
 }
 
+// A sheep knocked onto its side rights itself without swinging over onto its
+// back, also in the long frames of a slow machine (the physics steps a tenth
+// of each frame, the sheep applies its torque once a frame).
+TEST_F(SheepWorld, RightsItselfWithoutFlippingOverAtAnyFrameLength) {
+    btStaticPlaneShape floorShape(btVector3(0, 1, 0), 0.0f);
+    btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
+    dynamicsWorld->addRigidBody(&floor, 1, 1);
+    float x = 0.0f;
+    for (const double dt : {1.0 / 60.0, 0.1, 0.2}) {
+        SCOPED_TRACE(dt);
+        x += 5.0f; // a sheep of its own for each frame length
+        Sheep* s = addSheep(0, {x, 0.7f, 0});
+        // On its side: its up axis along +x.
+        btTransform onItsSide(btQuaternion(btVector3(0, 0, 1), -SIMD_HALF_PI), btVector3(x, 0.7f, 0));
+        s->body->setWorldTransform(onItsSide);
+        float lowestUp = 1.0f;
+        for (double t = 0.0; t < 4.0; t += dt) {
+            dynamicsWorld->stepSimulation(static_cast<btScalar>(dt), 10, static_cast<btScalar>(dt / 10.0));
+            s->keepUpright(static_cast<float>(dt));
+            lowestUp = std::min(lowestUp, glm::normalize(glm::vec3(s->getModelMatrix()[1])).y);
+        }
+        EXPECT_GT(lowestUp, -0.05f) << "swung over onto its back";
+        EXPECT_GT(glm::normalize(glm::vec3(s->getModelMatrix()[1])).y, 0.95f) << "upright again";
+        s->body->setLinearVelocity(btVector3(0, 0, 0));
+    }
+    dynamicsWorld->removeRigidBody(&floor);
+}
+
 TEST_F(SheepWorld, LegsSwingWithTheSheepsSpeed) {
     Sheep* s = addSheep(0, {0, 2, 0});
     s->body->setLinearVelocity(btVector3(0, 0, 0.4f));

@@ -63,6 +63,43 @@ TEST(UprightTorque, HeadingFollowsTheFullVelocityOnceFastEnough) {
     expectVecNear(uprightTorque(glm::mat4(1.0f), {3.0f, -4.0f, 0.0f}), glm::vec3(12.0f, 9.0f, 0.0f), 1e-4f);
 }
 
+// One frame's upright impulse, as a change of spin (inverse inertia 2).
+TEST(UprightSpinChange, ShortFramesGetTheFullTorque) {
+    const glm::mat4 tipped = orientation({std::sin(0.5f), std::cos(0.5f), 0.0f}, {0, 0, 1});
+    const float dt = 1.0f / 60.0f;
+    expectVecNear(uprightSpinChange(tipped, still, still, 2.0f, dt), uprightTorque(tipped, still) * (2.0f * dt),
+                  1e-6f);
+}
+
+TEST(UprightSpinChange, LongFramesTurnNoFurtherThanUpright) {
+    // Tipped by 90° (torque 62.5): at 0.2 s the full impulse would spin the
+    // sheep at 25 rad/s, 5 rad in a frame; it may only spin at 90° per frame.
+    const glm::mat4 onItsSide = orientation({1, 0, 0}, {0, 0, 1});
+    const float dt = 0.2f;
+    const float rightingRate = glm::radians(90.0f) / dt; // 7.85 rad/s
+    expectVecNear(uprightSpinChange(onItsSide, still, still, 2.0f, dt), glm::vec3(0.0f, 0.0f, rightingRate), 1e-4f);
+    // Already turning the right way: only what is missing is added.
+    const glm::vec3 turning(0.0f, 0.0f, 5.0f);
+    expectVecNear(uprightSpinChange(onItsSide, still, turning, 2.0f, dt),
+                  glm::vec3(0.0f, 0.0f, rightingRate - 5.0f), 1e-4f);
+    // Already turning faster: nothing added, nothing braked.
+    expectVecNear(uprightSpinChange(onItsSide, still, turning * 10.0f, 2.0f, dt), glm::vec3(0.0f), 1e-6f);
+    // At 0.1 s the full impulse (12.5 rad/s) does not reach 90° in the frame.
+    expectVecNear(uprightSpinChange(onItsSide, still, still, 2.0f, 0.1f), glm::vec3(0.0f, 0.0f, 12.5f), 1e-4f);
+}
+
+TEST(UprightSpinChange, LongFramesTurnTheNoseNoFurtherThanTheWay) {
+    // Moving along +x, nose along +z: 90° to turn about +y, torque 15, 6 rad/s in 0.2 s.
+    const glm::vec3 velocity(10.0f, 0.0f, 0.0f);
+    const float dt = 0.2f;
+    const float headingRate = glm::radians(90.0f) / dt; // 7.85 rad/s
+    expectVecNear(uprightSpinChange(glm::mat4(1.0f), velocity, still, 2.0f, dt), glm::vec3(0.0f, 6.0f, 0.0f),
+                  1e-4f);
+    // Already turning at 5 rad/s: topped up to the rate that just reaches the way.
+    expectVecNear(uprightSpinChange(glm::mat4(1.0f), velocity, {0.0f, 5.0f, 0.0f}, 2.0f, dt),
+                  glm::vec3(0.0f, headingRate - 5.0f, 0.0f), 1e-4f);
+}
+
 struct InputCase {
     const char* name;
     bool forward, back, left, right;
