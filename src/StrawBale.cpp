@@ -18,12 +18,12 @@ StrawBale::StrawBale(float sx, float sy, float sz, const glm::mat4& placement) :
     if (halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f)
         installShape(new btBoxShape(btVector3(halfExtents.x, halfExtents.y, halfExtents.z)));
     placeBody(placement);
-    // Heavy, slowed by damping, falling more gently than the world's gravity.
-    body->setMassProps(30.0f, btVector3(0.1f, 0.1f, 0.1f));
-    body->setDamping(0.5f, 0.9f);
-    body->setGravity(btVector3(0, -5, 0));
-    body->setFriction(0.1f);
-    body->setAngularFactor(btVector3(0.5f, 0.5f, 0.5f));
+    using namespace StrawBaleTuning;
+    body->setMassProps(mass, btVector3(inertia, inertia, inertia));
+    body->setDamping(linearDamping, angularDamping);
+    body->setGravity(btVector3(0, gravity, 0));
+    body->setFriction(friction);
+    body->setAngularFactor(btVector3(angularFactor, angularFactor, angularFactor));
 }
 
 StrawBale::~StrawBale() = default;

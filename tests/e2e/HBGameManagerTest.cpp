@@ -120,7 +120,7 @@ void quitWithEscape(GameProcess& game, const std::string& window) {
 
 // One run of one player: the course loads cleanly, the title, the debug keys
 // and the driving keys work, and Escape ends the game.
-TEST(Race, OnePlayerDrivesThroughTheWholeCourse) {
+TEST(Race, OnePlayerLoadsTheCourseCleanlyDrivesAndQuits) {
     GameProcess::Options options;
     options.arguments = {"480", "360"};
     GameProcess game(options);
@@ -195,3 +195,62 @@ TEST_P(RaceViews, EveryPlayerHasAView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, RaceViews, ::testing::Values(2, 4));
+
+// Three players: the views fill three quarters with player 1 (W, A, S, D) at
+// the bottom left, player 2 at the bottom right and player 3 at the top left;
+// the top-right quarter stays empty. Read from screenshots of the running
+// game: holding W moves the bottom-left view more than the other two.
+TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBottomLeft) {
+    GameProcess::Options options;
+    options.arguments = {"320", "240", "60", "0", "3"};
+    GameProcess game(options);
+    const std::string window = game.waitForWindow(60.0);
+    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
+    ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
+    waitForStatusTitle(game, window, 30.0);
+
+    // Let the sheep land and the cameras settle.
+    sleepSeconds(4.0);
+    const Screenshot before = capture(window);
+    ASSERT_EQ(before.width, 320);
+    ASSERT_EQ(before.height, 240);
+    const int w = before.width, h = before.height;
+    // Screenshot rows run from the top: the bottom of the window is y = h / 2 .. h.
+    struct Quarter {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const Quarter playerOne{"bottom left", 0, h / 2, w / 2, h}, playerTwo{"bottom right", w / 2, h / 2, w, h},
+        playerThree{"top left", 0, 0, w / 2, h / 2}, empty{"top right", w / 2, 0, w, h / 2};
+    EXPECT_GT(clearShare(before, empty.x0, empty.y0, empty.x1, empty.y1), 0.99) << "the top-right quarter is bare";
+    for (const Quarter& q : {playerOne, playerTwo, playerThree})
+        EXPECT_LT(clearShare(before, q.x0, q.y0, q.x1, q.y1), 0.5) << "no view at the " << q.name;
+
+    // Changed share of pixels inside one quarter.
+    const auto changedIn = [&](const Screenshot& a, const Screenshot& b, const Quarter& q) {
+        size_t changed = 0;
+        for (int y = q.y0; y < q.y1; ++y)
+            for (int x = q.x0; x < q.x1; ++x) {
+                const Rgb p = a.at(x, y), r = b.at(x, y);
+                if (std::abs(p.r - r.r) > 24 || std::abs(p.g - r.g) > 24 || std::abs(p.b - r.b) > 24)
+                    ++changed;
+            }
+        return static_cast<double>(changed) / ((q.x1 - q.x0) * (q.y1 - q.y0));
+    };
+    // Frames of 0.25 s or more are not simulated, so on a busy machine the
+    // push may need several tries.
+    Screenshot after;
+    double one = 0.0, others = 1.0;
+    for (int attempt = 0; attempt < 5 && !(one > 0.05 && one > 2.0 * others); ++attempt) {
+        holdKey(window, "w", 2.0);
+        after = capture(window);
+        ASSERT_FALSE(after.pixels.empty()) << "no screenshot";
+        one = changedIn(before, after, playerOne);
+        others = std::max(changedIn(before, after, playerTwo), changedIn(before, after, playerThree));
+    }
+    EXPECT_GT(one, 0.05) << "holding W did not move the bottom-left view";
+    EXPECT_GT(one, 2.0 * others) << "bottom left " << one << ", the others up to " << others;
+    EXPECT_GT(clearShare(after, empty.x0, empty.y0, empty.x1, empty.y1), 0.99) << "the top-right quarter is bare";
+
+    quitWithEscape(game, window);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "Material.h"
 #include "ModelData.h"
 #include "PhysicsWorld.h"
+#include "Sheep.h"
 
 using namespace Brisvane;
 using namespace testsupport;
@@ -92,6 +94,7 @@ TEST_F(GroundTest, CollisionMeshIsTheDrawnMeshTriangleForTriangle) {
 }
 
 TEST_F(GroundTest, NeverMovesNorSleepsWhenHit) {
+    EXPECT_TRUE(ground->body->isStaticObject()) << "immovable, so heavy bodies rest on it at any step";
     EXPECT_EQ(ground->body->getActivationState(), DISABLE_DEACTIVATION);
     expectVecNear(toVec(ground->body->getLinearFactor()), glm::vec3(0.0f), 0.0f);
     expectVecNear(toVec(ground->body->getAngularFactor()), glm::vec3(0.0f), 0.0f);
@@ -127,6 +130,36 @@ TEST_F(GroundTest, DroppedSphereComesToRestOnTheDrawnSurface) {
     // Resting on a plane, the centre is one radius away along its normal.
     EXPECT_NEAR(centre.y() - below->height, radius / below->normal.y, 0.05f);
     EXPECT_NEAR(sheep.getModelMatrix()[3].y, centre.y(), 1e-3f);
+}
+
+// A body as heavy as a sheep, resting on the ground, stays on the drawn
+// surface also when the physics steps long frames (a tenth of each, as the
+// game steps them): the ground is immovable, so it pushes back fully.
+TEST_F(GroundTest, HeavySheepRestsOnTheSurfaceAtAnyFrameLength) {
+    const float x = 103.698f, z = 86.447f; // the start flag, on flat ground
+    const std::optional<SurfacePoint> surface = drawnSurfaceAt(*model, x, z);
+    ASSERT_TRUE(surface);
+    namespace Tuning = SheepTuning;
+    const float radius = Tuning::sphereRadius(0.5f, 0.5f, 0.5f);
+    for (const float dt : {1.0f / 60.0f, 0.1f, 0.2f}) {
+        SCOPED_TRACE(dt);
+        PhysicsGameObject sheep(0.5f, 0.5f, 0.5f);
+        sheep.installShape(new btSphereShape(radius));
+        sheep.placeBody(placementAt(glm::vec3(x, surface->height + radius, z)));
+        sheep.body->setMassProps(Tuning::mass, btVector3(Tuning::inertia, Tuning::inertia, Tuning::inertia));
+        sheep.body->setGravity(btVector3(0, Tuning::gravity, 0));
+        sheep.body->setFriction(Tuning::friction);
+        sheep.body->setActivationState(DISABLE_DEACTIVATION);
+        float lowest = radius;
+        for (float t = 0.0f; t < 10.0f; t += dt) {
+            dynamicsWorld->stepSimulation(dt, 10, dt / 10.0f);
+            const btVector3 centre = sheep.body->getWorldTransform().getOrigin();
+            const std::optional<SurfacePoint> below = drawnSurfaceAt(*model, centre.x(), centre.z());
+            ASSERT_TRUE(below) << "fell off the course at " << t << " s";
+            lowest = std::min(lowest, centre.y() - below->height);
+        }
+        EXPECT_GT(lowest, radius - 0.02f) << "sank into the ground";
+    }
 }
 
 } // namespace

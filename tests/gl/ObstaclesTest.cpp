@@ -218,13 +218,14 @@ TEST_F(ObstacleTest, StrawBaleIsAHeavyBoxThatIsPushedAndFallsWithItsOwnGravity) 
     ASSERT_EQ(bale.body->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
     const auto* box = static_cast<const btBoxShape*>(bale.body->getCollisionShape());
     expectVecNear(toVec(box->getHalfExtentsWithMargin()), (model->boundsMax - model->boundsMin) * 0.5f, 1e-4f);
-    EXPECT_NEAR(bale.body->getInvMass(), 1.0f / 30.0f, 1e-6f);
-    expectVecNear(toVec(bale.body->getLocalInertia()), glm::vec3(0.1f), 1e-6f);
-    EXPECT_FLOAT_EQ(bale.body->getLinearDamping(), 0.5f);
-    EXPECT_FLOAT_EQ(bale.body->getAngularDamping(), 0.9f);
-    EXPECT_FLOAT_EQ(bale.body->getFriction(), 0.1f);
-    expectVecNear(toVec(bale.body->getGravity()), glm::vec3(0, -5, 0), 0.0f);
-    expectVecNear(toVec(bale.body->getAngularFactor()), glm::vec3(0.5f), 0.0f);
+    namespace Tuning = StrawBaleTuning;
+    EXPECT_NEAR(bale.body->getInvMass(), 1.0f / Tuning::mass, 1e-6f);
+    expectVecNear(toVec(bale.body->getLocalInertia()), glm::vec3(Tuning::inertia), 1e-6f);
+    EXPECT_FLOAT_EQ(bale.body->getLinearDamping(), Tuning::linearDamping);
+    EXPECT_FLOAT_EQ(bale.body->getAngularDamping(), Tuning::angularDamping);
+    EXPECT_FLOAT_EQ(bale.body->getFriction(), Tuning::friction);
+    expectVecNear(toVec(bale.body->getGravity()), glm::vec3(0, Tuning::gravity, 0), 0.0f);
+    expectVecNear(toVec(bale.body->getAngularFactor()), glm::vec3(Tuning::angularFactor), 0.0f);
     expectVecNear(toVec(bale.body->getWorldTransform().getOrigin()), site, 0.0f);
 
     // Pushed sideways it slides, slowed by its damping, while it falls at 5 units/s^2.

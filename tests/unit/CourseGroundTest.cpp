@@ -17,8 +17,10 @@
 
 #include "CourseLayout.h"
 #include "CourseRoute.h"
+#include "HBGameManager.h"
 #include "ModelDimensions.h"
 #include "ObjReader.h"
+#include "Sheep.h"
 #include "Terrain.h"
 
 namespace Layout = Brisvane::CourseLayout;
@@ -257,10 +259,26 @@ std::vector<size_t> startPoints() {
     });
 }
 
-// The finish area the race rules test: the gate's square footprint plus 1.5.
+// The size of the generated flag model's bounding box, as the flag reads it.
+glm::vec3 flagExtent() {
+    static const glm::vec3 extent = [] {
+        std::vector<glm::vec3> positions, normals;
+        std::vector<glm::vec2> uvs;
+        EXPECT_TRUE(Brisvane::readObjMesh("resources/models/flag.obj", positions, uvs, normals));
+        glm::vec3 low(1e9f), high(-1e9f);
+        for (const glm::vec3& p : positions) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        return positions.empty() ? glm::vec3(0.0f) : high - low;
+    }();
+    return extent;
+}
+
+// The race's own finish rule around the finish flag.
 bool inFinishArea(float x, float z) {
-    const float half = Dim::gateHalfSize + 1.5f;
-    return std::fabs(x - Layout::finishFlag.position.x) <= half && std::fabs(z - Layout::finishFlag.position.z) <= half;
+    const Layout::Vec3& flag = Layout::finishFlag.position;
+    return Brisvane::isInFinishArea({x, 0.0f, z}, {flag.x, flag.y, flag.z}, flagExtent());
 }
 
 bool reachesFinish(const std::vector<bool>& reached) {
@@ -368,7 +386,7 @@ TEST(CourseRouteTest, ObstaclesOnTheTrackLeaveRoomToPass) {
 // damping, nearly no friction) pushed along the route by one key's impulse,
 // steering for a point a little ahead on the centre line, gets from the start
 // to the finish over the bare ground.
-TEST(CourseRouteTest, SheepPushedAlongTheRouteReachesTheFinish) {
+TEST(CourseRouteTest, SheepBodyPushedAlongTheCentreLineReachesTheFinishOverTheBareGround) {
     ASSERT_TRUE(ground().loaded);
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
@@ -386,15 +404,17 @@ TEST(CourseRouteTest, SheepPushedAlongTheRouteReachesTheFinish) {
     btRigidBody groundBody(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape));
     world.addRigidBody(&groundBody);
 
-    btSphereShape sphere(0.7f);
+    namespace Tuning = Brisvane::SheepTuning;
+    btSphereShape sphere(Tuning::sphereRadius(Layout::sheepScale.x, Layout::sheepScale.y, Layout::sheepScale.z));
     const glm::vec3 start = Layout::sheepStartPosition(1);
     btDefaultMotionState motion(btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y, start.z)));
-    btRigidBody sheep(btRigidBody::btRigidBodyConstructionInfo(100.0f, &motion, &sphere, btVector3(0.5f, 0.5f, 0.5f)));
+    const btVector3 inertia(Tuning::inertia, Tuning::inertia, Tuning::inertia);
+    btRigidBody sheep(btRigidBody::btRigidBodyConstructionInfo(Tuning::mass, &motion, &sphere, inertia));
     world.addRigidBody(&sheep);
     sheep.setActivationState(DISABLE_DEACTIVATION);
-    sheep.setDamping(0.5f, 0.9f);
-    sheep.setGravity(btVector3(0, -19, 0));
-    sheep.setFriction(0.01f);
+    sheep.setDamping(Tuning::linearDamping, Tuning::angularDamping);
+    sheep.setGravity(btVector3(0, Tuning::gravity, 0));
+    sheep.setFriction(Tuning::friction);
 
     const CourseRoute route;
     const auto& samples = route.samples();
@@ -418,7 +438,7 @@ TEST(CourseRouteTest, SheepPushedAlongTheRouteReachesTheFinish) {
         const btVector3 v = sheep.getLinearVelocity();
         const glm::vec2 wanted = glm::normalize(aim - here) * 14.0f - glm::vec2(v.x(), v.z());
         if (glm::length(wanted) > 1e-3f) {
-            const glm::vec2 push = glm::normalize(wanted) * 850.0f * dt;
+            const glm::vec2 push = glm::normalize(wanted) * Tuning::pushStrength * dt;
             sheep.applyCentralImpulse(btVector3(push.x, 0.0f, push.y));
         }
         world.stepSimulation(dt, 10, dt / 10.0f);
