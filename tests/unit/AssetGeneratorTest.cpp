@@ -19,6 +19,7 @@
 #include "Generators.h"
 #include "ModelDimensions.h"
 #include "ObjReader.h"
+#include "Sheep.h"
 #include "TestSupport.h"
 
 namespace Layout = Brisvane::CourseLayout;
@@ -257,7 +258,9 @@ TEST(GeneratedModels, FlagHasASquareFootprint) {
 // Sheep starting side by side pass between the start gate's posts, both as
 // drawn (model x scaled by 1.5) and as they collide (unscaled).
 TEST(GeneratedModels, StartGateLetsEverySheepThrough) {
-    const float sheepRadius = 0.7f, postRadius = 0.2f;
+    const float sheepRadius =
+        Brisvane::SheepTuning::sphereRadius(Layout::sheepScale.x, Layout::sheepScale.y, Layout::sheepScale.z);
+    const float postRadius = 0.2f;
     const float collisionGap = Dim::gateHalfSize - 0.25f - postRadius;
     for (int player = 0; player < Layout::maxPlayers; ++player) {
         const float offset = std::fabs(Layout::sheepStartPosition(player).z - Layout::startFlag.position.z);
