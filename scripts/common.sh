@@ -8,8 +8,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
     libglfw3-dev libglew-dev libbullet-dev libsdl2-dev libglm-dev
     libsquish-dev libfreetype-dev fonts-dejavu-core libfluidsynth-dev timgm6mb-soundfont
     libgl1-mesa-dri libglx-mesa0)
-# What the tests need on top: a virtual display, input and screenshots, test frameworks.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev)
+# What the tests need on top: a virtual display, input and screenshots, test
+# frameworks, and clang with libFuzzer for the fuzzers.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev)
 
 # Installs the listed Debian packages that are missing. As root it uses apt-get;
 # otherwise it prints the one command needed and fails.
@@ -37,4 +39,56 @@ ensure_packages() {
 build_project() {
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$HOLLOWBRAKE_ROOT/build" "$@" || return 1
     cmake --build "$HOLLOWBRAKE_ROOT/build" -j"$(nproc)" || return 1
+}
+
+# Fuzzes each reader for FUZZ_SECONDS (20 by default), starting from its
+# committed seed corpus (copied, so the tree stays as it is). A finding is
+# kept in build-fuzz/findings/ and fails the run.
+run_fuzzers() {
+    if ! command -v clang++-14 >/dev/null; then
+        echo "clang++-14 not found: fuzzing skipped"
+        return 0
+    fi
+    local fuzz_dir="$HOLLOWBRAKE_ROOT/build-fuzz"
+    local corpus_dir="$HOLLOWBRAKE_ROOT/tests/fuzz/corpus"
+    cmake -S "$HOLLOWBRAKE_ROOT/tests/fuzz" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null || return 1
+    cmake --build "$fuzz_dir" -j"$(nproc)" || return 1
+    mkdir -p "$fuzz_dir/findings"
+    local failed=0 name work
+    for name in obj bmp dds args; do
+        work="$(mktemp -d)"
+        local dictionary=()
+        [ "$name" = obj ] && dictionary=(-dict="$HOLLOWBRAKE_ROOT/tests/fuzz/obj.dict")
+        echo "Fuzzing $name for ${FUZZ_SECONDS:-20} s"
+        if ! "$fuzz_dir/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-20}" -close_fd_mask=3 -print_final_stats=1 \
+                -artifact_prefix="$fuzz_dir/findings/$name-" "${dictionary[@]}" "$work" "$corpus_dir/$name" \
+                </dev/null 2>"$fuzz_dir/$name.log"; then
+            echo "Fuzzer $name found a fault:" >&2
+            tail -n 60 "$fuzz_dir/$name.log" >&2
+            failed=1
+        else
+            grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units" "$fuzz_dir/$name.log" || true
+        fi
+        rm -rf "$work"
+    done
+    return $failed
+}
+
+# Builds the unit and OpenGL tests with AddressSanitizer and UBSan into
+# build-sanitize/ and runs them; any report fails the test that caused it.
+# Leaks inside the graphics driver and the X libraries are suppressed by
+# tests/sanitizers/lsan.supp, which names each library and why.
+run_sanitized_tests() {
+    local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
+    cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
+        -DHOLLOWBRAKE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+    cmake --build "$sanitize_dir" -j"$(nproc)" || return 1
+    (
+        cd "$sanitize_dir" &&
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+        LSAN_OPTIONS="suppressions=$HOLLOWBRAKE_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+            ctest --output-on-failure --timeout 600 -L "unit|gl" </dev/null
+    )
 }

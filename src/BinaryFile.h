@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,17 @@ using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 inline FileHandle openFile(const std::string& path, const char* mode) {
     return FileHandle(std::fopen(path.c_str(), mode), &std::fclose);
+}
+
+// Bytes left between the current position and the end of the file (0 when
+// the file cannot tell); the position is kept.
+inline std::size_t remainingBytes(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? static_cast<std::size_t>(end - here) : 0;
 }
 
 // Little-endian integers inside a header that was read as bytes.

@@ -54,11 +54,20 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     // is too small, or a file that ends early, leaves the missing bytes zero.
     const std::size_t rowsBytes = bmpRowBytes(fileWidth) * static_cast<std::size_t>(fileHeight);
     const std::uint32_t imageSize = readLittleU32(header + 34);
-    const std::size_t bytesToRead = imageSize == 0 ? rowsBytes : std::min<std::size_t>(imageSize, rowsBytes);
+    const std::size_t announced = imageSize == 0 ? rowsBytes : std::min<std::size_t>(imageSize, rowsBytes);
+    const std::size_t remaining = remainingBytes(file.get());
+    const std::size_t present = std::min(announced, remaining);
+    // What a header makes us allocate is bounded by the file: the zeros that
+    // stand in for missing rows may be at most as many bytes as the file holds.
+    // A few dozen bytes that claim a huge image are not an image.
+    if (rowsBytes - present > headerBytes + remaining) {
+        std::printf("Not a correct BMP file\n");
+        return false;
+    }
 
     std::vector<unsigned char> rows(rowsBytes, 0);
-    if (bytesToRead > 0)
-        std::fread(rows.data(), 1, bytesToRead, file.get());
+    if (present > 0)
+        std::fread(rows.data(), 1, present, file.get());
 
     width = fileWidth;
     height = fileHeight;

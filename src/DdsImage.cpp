@@ -1,7 +1,5 @@
 #include "DdsImage.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,16 +13,6 @@ namespace Brisvane {
 namespace {
 
 constexpr std::size_t headerBytes = 124;
-
-// Bytes left between the current position and the end of the file.
-std::size_t remainingBytes(std::FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return end > here ? static_cast<std::size_t>(end - here) : 0;
-}
 
 } // namespace
 
@@ -78,12 +66,12 @@ bool readDdsImage(const std::string& path, DdsImage& image) {
     unsigned int format = 0;
     unsigned int blockBytes = 16;
     if (std::memcmp(fourCC, "DXT1", 4) == 0) {
-        format = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+        format = ddsFormatDxt1;
         blockBytes = 8;
     } else if (std::memcmp(fourCC, "DXT3", 4) == 0) {
-        format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        format = ddsFormatDxt3;
     } else if (std::memcmp(fourCC, "DXT5", 4) == 0) {
-        format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        format = ddsFormatDxt5;
     } else {
         return false;
     }

@@ -6,6 +6,13 @@
 
 namespace Brisvane {
 
+// The S3TC formats by the numbers OpenGL gives them
+// (GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, _DXT3_EXT, _DXT5_EXT), so that reading a
+// file needs no GL header.
+constexpr unsigned int ddsFormatDxt1 = 0x83F1;
+constexpr unsigned int ddsFormatDxt3 = 0x83F2;
+constexpr unsigned int ddsFormatDxt5 = 0x83F3;
+
 // One mip level inside DdsImage::data.
 struct DdsLevel {
     unsigned int width = 0;
@@ -16,7 +23,7 @@ struct DdsLevel {
 
 // A DXT-compressed image as read from a DDS file.
 struct DdsImage {
-    unsigned int format = 0;      // GL_COMPRESSED_RGBA_S3TC_DXT{1,3,5}_EXT
+    unsigned int format = 0;      // ddsFormatDxt1, ddsFormatDxt3 or ddsFormatDxt5
     unsigned int blockBytes = 0;  // bytes per 4 x 4 block: 8 (DXT1) or 16
     unsigned int width = 0;       // level 0
     unsigned int height = 0;

@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 
 #include <GL/glew.h>
@@ -37,6 +39,32 @@ BulletDebugDrawer* debugDrawer = nullptr;
 
 void printLifecycle(const char* line) { std::cout << line << std::endl; }
 
+struct DrawableSize {
+    int width, height;
+};
+
+// The largest window whose player views the driver can render: each view is
+// a texture as large as the window, drawn through a viewport of that size.
+// Asked of a hidden 1 x 1 window with the same hints, since a window of an
+// impossible size must never be made (the driver would try to allocate its
+// buffers). A driver that cannot make even that window limits nothing here:
+// the real window then fails and is reported.
+DrawableSize largestDrawableSize() {
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* probe = glfwCreateWindow(1, 1, "Hollowbrake", nullptr, nullptr);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    if (!probe)
+        return {INT_MAX, INT_MAX};
+    glfwMakeContextCurrent(probe);
+    GLint textureSize = 0;
+    GLint viewportSize[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return {std::min(textureSize, viewportSize[0]), std::min(textureSize, viewportSize[1])};
+}
+
 // Opens the window with a 3.3 core context and loads the GL entry points.
 // Each failure is reported and recorded; later steps are still attempted so
 // that all three messages appear when the window system is missing.
@@ -54,8 +82,25 @@ void openWindow() {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_REFRESH_RATE, launchSettings.refreshRate);
 
+    const int width = launchSettings.width, height = launchSettings.height;
+    // Every driver that runs the game draws 4096 x 4096 (the shadow map's
+    // size), so only larger windows need asking about.
+    if (errorCode == 0 && (width > shadowMapSize || height > shadowMapSize)) {
+        const DrawableSize largest = largestDrawableSize();
+        if (width > largest.width || height > largest.height) {
+            std::cerr << "Window size " << width << " x " << height
+                      << " is larger than the graphics driver can draw (at most " << largest.width << " x "
+                      << largest.height << ")\n";
+            glfwTerminate();
+            errorCode = 1;
+            return;
+        }
+    }
+
+    // GLFW stops the program on a negative size, and nothing can be drawn at
+    // zero: both take the path of a window that could not be opened.
     GLFWmonitor* monitor = launchSettings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    window = glfwCreateWindow(launchSettings.width, launchSettings.height, "Hollowbrake", monitor, nullptr);
+    window = width > 0 && height > 0 ? glfwCreateWindow(width, height, "Hollowbrake", monitor, nullptr) : nullptr;
     if (!window) {
         std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
         glfwTerminate();

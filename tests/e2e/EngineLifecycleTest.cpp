@@ -73,6 +73,67 @@ INSTANTIATE_TEST_SUITE_P(
                    "Out of Range error: stoi argument out of range\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Odd command lines, as a new user might type them: the game either starts
+// and quits on Escape, or refuses with a message on standard error and exit
+// status 1. It never aborts or crashes.
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* expectedSize;   // "" when the game must refuse to start
+    const char* expectedStderr; // a piece of standard error, or ""
+};
+
+const char* const cannotOpen = "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
+const char* const outOfRange = "Out of Range error: stoi argument out of range\n";
+const char* const tooLarge = " is larger than the graphics driver can draw (at most ";
+
+class OddCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(OddCommandLine, StartsOrRefusesWithAMessageButNeverCrashes) {
+    const CommandLineCase& c = GetParam();
+    GameProcess::Options options;
+    options.arguments = c.arguments;
+    GameProcess game(options);
+    if (*c.expectedSize == '\0') {
+        ASSERT_TRUE(game.waitForExit(60.0)) << "did not refuse; stdout:\n" << game.standardOutput();
+        EXPECT_EQ(game.exitStatus(), 1) << "a crash shows as 128 + signal; stderr:\n" << game.standardError();
+        EXPECT_EQ(game.standardOutput().find("Brisvane run start"), std::string::npos);
+        expectInOrder(game.standardOutput(), {"Brisvane init start", "Brisvane deinit start", "Brisvane deinit end"});
+    } else {
+        const std::string window = game.waitForWindow(60.0);
+        ASSERT_FALSE(window.empty()) << "no window; status " << game.exitStatus() << ", stderr:\n"
+                                     << game.standardError();
+        ASSERT_TRUE(game.waitForOutput("Brisvane run start", 120.0)) << game.standardOutput() << game.standardError();
+        EXPECT_EQ(game.windowSize(window), c.expectedSize);
+        ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
+        EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+        expectInOrder(game.standardOutput(), fullRunLines);
+    }
+    EXPECT_NE(game.standardError().find(c.expectedStderr), std::string::npos) << game.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OddCommandLine,
+    ::testing::Values(
+        CommandLineCase{"NegativeSize", {"-320", "-240"}, "", cannotOpen},
+        CommandLineCase{"NegativeHeight", {"320", "-1"}, "", cannotOpen},
+        CommandLineCase{"ZeroHeight", {"320", "0"}, "", cannotOpen},
+        CommandLineCase{"SmallestInt", {"-2147483648", "240"}, "", cannotOpen},
+        CommandLineCase{"HexadecimalReadsAsZero", {"0x140", "0xF0"}, "", cannotOpen},
+        CommandLineCase{"WiderThanTheDriverDraws", {"16385", "240"}, "", tooLarge},
+        CommandLineCase{"FarWiderThanTheDriverDraws", {"100000", "240"}, "", tooLarge},
+        CommandLineCase{"TallerThanTheDriverDraws", {"240", "65536"}, "", tooLarge},
+        CommandLineCase{"LargestInt", {"2147483647", "2147483647"}, "", tooLarge},
+        CommandLineCase{"OnePixel", {"1", "1"}, "1x1", ""},
+        CommandLineCase{"ExponentReadsAsItsLeadingDigits", {"3e2", "2e2", "60", "0", "4"}, "3x2", ""},
+        CommandLineCase{"BeyondTheLargestIntKeepsTheDefaults", {"2147483648", "240"}, "1024x768", outOfRange},
+        CommandLineCase{"ZeroPlayers", {"320", "240", "60", "0", "0"}, "320x240", ""},
+        CommandLineCase{"FivePlayers", {"320", "240", "60", "0", "5"}, "320x240", ""},
+        CommandLineCase{"MinusOnePlayers", {"320", "240", "60", "0", "-1"}, "320x240", ""},
+        CommandLineCase{"HugePlayerCount", {"320", "240", "60", "0", "99999999999"}, "320x240", outOfRange},
+        CommandLineCase{"MoreThanFiveArguments", {"320", "240", "60", "0", "3", "7", "x", "-9"}, "320x240", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Start-up failures: messages on standard error, status 1, no run, clean shut-down.
 TEST(GameStartupFailure, ZeroWidthCannotOpenTheWindow) {
     GameProcess::Options options;

@@ -20,8 +20,7 @@
 
 #include "BmpImage.h"
 #include "CameraManager.h"
-#include "CourseLayout.h"
-#include "CourseRoute.h"
+#include "DrivingLine.h"
 #include "Engine.h"
 #include "Flag.h"
 #include "FollowerCamera.h"
@@ -30,7 +29,6 @@
 #include "Leg.h"
 #include "Material.h"
 #include "Material3D.h"
-#include "ModelDimensions.h"
 #include "Pixels.h"
 #include "RealGame.h"
 #include "RouteDriver.h"
@@ -39,6 +37,7 @@
 
 using namespace Brisvane;
 using testsupport::DriverKeys;
+using testsupport::drivingLine;
 using testsupport::Picture;
 using testsupport::RouteDriver;
 
@@ -46,99 +45,6 @@ namespace {
 
 constexpr int windowWidth = 160;
 constexpr int windowHeight = 120;
-
-namespace Layout = CourseLayout;
-namespace Dim = assetgen::ModelDimensions;
-
-// Something on or beside the track that a sheep must pass, seen from above:
-// circles that are passed on the same side (one for most, a row along a
-// fallen trunk).
-struct Obstacle {
-    std::vector<glm::vec2> at;
-    float radius;
-};
-
-std::vector<Obstacle> courseObstacles() {
-    std::vector<Obstacle> obstacles;
-    const auto flat = [](const Layout::Vec3& p) { return std::vector<glm::vec2>{{p.x, p.z}}; };
-    for (const Layout::Placement& stone : Layout::stones)
-        obstacles.push_back({flat(stone.position), Dim::stoneBaseRadius * stone.scale.x});
-    for (const Layout::Placement& barrel : Layout::barrels)
-        obstacles.push_back({flat(barrel.position), Dim::barrelBaseRadius});
-    for (const Layout::Placement& bale : Layout::strawBales)
-        obstacles.push_back({flat(bale.position), std::hypot(Dim::baleHalfLength, Dim::baleHalfDepth)});
-    for (const Layout::Placement& scarecrow : Layout::scarecrows)
-        obstacles.push_back({flat(scarecrow.position), Dim::scarecrowPostRadius});
-    for (const Layout::Placement& tree : Layout::trees) {
-        if (tree.kind != 3) {
-            obstacles.push_back({flat(tree.position), Dim::treeRootRadius});
-            continue;
-        }
-        const glm::mat4 m = Layout::placementMatrix(tree);
-        Obstacle trunk{{}, Dim::trunkRadius};
-        for (float x = -Dim::trunkHalfLength; x <= Dim::trunkHalfLength; x += 0.5f) {
-            const glm::vec4 p = m * glm::vec4(x, 0.0f, 0.0f, 1.0f);
-            trunk.at.push_back({p.x, p.z});
-        }
-        obstacles.push_back(trunk);
-    }
-    return obstacles;
-}
-
-// The driving line, derived from the ground and the layout: the centre line
-// the course's ground was shaped around, from the start plateau to beyond the
-// finish gate, moved sideways around every obstacle on the track to the side
-// with more room, and smoothed.
-const std::vector<glm::vec2>& drivingLine() {
-    static const std::vector<glm::vec2> line = [] {
-        const assetgen::CourseRoute route;
-        const std::vector<assetgen::CourseRoute::Sample>& samples = route.samples();
-        constexpr float clearance = 1.6f; // a sheep's radius and some room
-        constexpr float rampLength = 9.0f; // along the route, to move over and back
-        std::vector<float> offset(samples.size(), 0.0f);
-        std::vector<float> weight(samples.size(), 0.0f);
-        for (const Obstacle& obstacle : courseObstacles()) {
-            // The side with more room for the whole obstacle, and how far over that is.
-            float inwardRoom = 1e9f, outwardRoom = 1e9f, inwardOffset = -1e9f, outwardOffset = 1e9f;
-            float from = 1e9f, to = -1e9f;
-            bool onTrack = false;
-            for (const glm::vec2& at : obstacle.at) {
-                const assetgen::CourseRoute::Place place = route.placeOf(at.x, at.y);
-                onTrack = onTrack || std::fabs(place.offset) - obstacle.radius - clearance < place.halfWidth;
-                inwardRoom = std::min(inwardRoom, place.innerWidth - (place.offset + obstacle.radius));
-                outwardRoom = std::min(outwardRoom, place.outerWidth + (place.offset - obstacle.radius));
-                inwardOffset = std::max(inwardOffset, place.offset + obstacle.radius + clearance);
-                outwardOffset = std::min(outwardOffset, place.offset - obstacle.radius - clearance);
-                from = std::min(from, place.distance - obstacle.radius);
-                to = std::max(to, place.distance + obstacle.radius);
-            }
-            if (!onTrack)
-                continue;
-            const float wanted = inwardRoom > outwardRoom ? inwardOffset : outwardOffset;
-            for (size_t i = 0; i < samples.size(); ++i) {
-                const float d = samples[i].distance;
-                const float along = d < from ? from - d : (d > to ? d - to : 0.0f);
-                if (along > rampLength)
-                    continue;
-                // Full offset beside the obstacle, eased in and out over the ramp.
-                const float t = std::clamp((along - 1.0f) / rampLength, 0.0f, 1.0f);
-                const float w = 1.0f - t * t * (3.0f - 2.0f * t);
-                if (w > weight[i]) {
-                    offset[i] = wanted * w;
-                    weight[i] = w;
-                }
-            }
-        }
-        std::vector<glm::vec2> points;
-        for (size_t i = 0; i < samples.size(); ++i) {
-            const float limit = (offset[i] > 0.0f ? samples[i].innerWidth : samples[i].outerWidth) - 0.8f;
-            const float o = std::clamp(offset[i], -limit, limit);
-            points.push_back(samples[i].position + samples[i].inward * o);
-        }
-        return points;
-    }();
-    return line;
-}
 
 glm::vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
@@ -402,15 +308,18 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
                 if (place > 0) {
                     EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place)), showsImage)
                         << "player " << i << " should see place " << place;
-                    for (int other = 1; other <= 4; ++other)
-                        if (other != place)
+                    for (int other = 1; other <= 4; ++other) {
+                        if (other != place) {
                             EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)),
                                       differenceFromImage(window, race.viewport(i), placeImage(place)))
                                 << "player " << i << " sees place " << other << " rather than " << place;
+                        }
+                    }
                 } else {
-                    for (int other = 1; other <= 4; ++other)
+                    for (int other = 1; other <= 4; ++other) {
                         EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)), showsScene)
                             << "player " << i << " is still racing but sees place " << other;
+                    }
                 }
             }
         }
@@ -423,8 +332,9 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
                                     << race.raceTime << " s" << race.standings();
     EXPECT_GT(race.lowestClearance, 0.5f) << "a sheep sank into the ground (its sphere's radius is 0.7)";
-    if (c.players == 1)
+    if (c.players == 1) {
         EXPECT_GT(race.lowestUpright, 0.0f) << "the sheep ended on its back";
+    }
     std::printf("[ race     ] %s: lowest centre %.3f over the ground, lowest upright %.3f\n", c.name,
                 race.lowestClearance, race.lowestUpright);
 
@@ -441,8 +351,9 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
             const int previous = order[rank - 1];
             EXPECT_LE(race.finishedAt[previous], race.finishedAt[player]);
             EXPECT_LE(race.game.finishTimes[previous], race.game.finishTimes[player]);
-            if (race.finishedAt[previous] == race.finishedAt[player])
+            if (race.finishedAt[previous] == race.finishedAt[player]) {
                 EXPECT_LT(previous, player) << "same frame: lower player index first";
+            }
         }
         std::ostringstream placeLine, timeLine;
         placeLine << "### PLACE " << rank + 1 << "###";

@@ -175,10 +175,12 @@ TEST_F(MalformedFilesTest, BmpHugeAndNegativeSizes) {
     for (const BmpHeader& header : rejected)
         EXPECT_FALSE(readBmp(makeBmp(header, Bytes(64, 7)))) << header.width << " x " << header.height;
 
-    // Accepted but far larger than the file: padded, never overread.
-    EXPECT_TRUE(readBmp(makeBmp({1024, 1024, 24, 0, 0xFFFFFFFFu}, Bytes(10, 1))));
+    // Far larger than the file: rejected, nothing that size is allocated.
+    EXPECT_FALSE(readBmp(makeBmp({1024, 1024, 24, 0, 0xFFFFFFFFu}, Bytes(10, 1))));
+    EXPECT_FALSE(readBmp(makeBmp({maxBmpDimension, 1, 24, 0, 0}, Bytes())));
+    // Short of data by no more than the file holds: padded, never overread.
     EXPECT_TRUE(readBmp(makeBmp({7, 7, 24, 0, 1}, Bytes(1000, 1))));
-    EXPECT_TRUE(readBmp(makeBmp({maxBmpDimension, 1, 24, 0, 0}, Bytes())));
+    EXPECT_TRUE(readBmp(makeBmp({64, 4, 24, 0, 0}, Bytes(400, 1))));
 }
 
 TEST_F(MalformedFilesTest, DdsTruncatedAtEveryLength) {

@@ -98,4 +98,26 @@ std::string CapturedStream::text() {
     return captured;
 }
 
+namespace {
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+} // namespace
+
+long residentKilobytes() { return statusKilobytes("VmRSS"); }
+
+long peakResidentKilobytes() { return statusKilobytes("VmHWM"); }
+
+void resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
 } // namespace testsupport

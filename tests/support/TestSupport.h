@@ -29,6 +29,13 @@ std::string readFile(const std::string& path);
 // Creates every folder of `path`.
 void makeDirectories(const std::string& path);
 
+// The process's resident memory now and at its peak since the last
+// resetPeakResident (kilobytes, from /proc/self/status; -1 if unknown).
+long residentKilobytes();
+long peakResidentKilobytes();
+// Starts a new peak at the current resident memory (Linux's clear_refs).
+void resetPeakResident();
+
 // Runs a shell command and returns what it printed on standard output.
 std::string runCommand(const std::string& command);
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,26 @@ TEST_F(BmpImageTest, BrokenHeadersAreRejectedWithOutputsUntouched) {
     for (const Case& c : cases) {
         EXPECT_FALSE(read(makeBmp(c.header, Bytes(16, 1)))) << c.why;
         EXPECT_EQ(output, "Reading image " + path + "\nNot a correct BMP file\n") << c.why;
+        expectUntouched();
+    }
+}
+
+// A header that claims a huge image in a file of a few dozen bytes is
+// rejected without the image ever being allocated: the peak resident memory
+// of reading it stays within a megabyte (16384 x 16384 would be 768 MB).
+TEST_F(BmpImageTest, HugeImageInATinyFileIsRejectedWithoutAllocatingIt) {
+    for (const BmpHeader& header : {BmpHeader{maxBmpDimension, maxBmpDimension, 24, 0, 0},
+                                    BmpHeader{maxBmpDimension, maxBmpDimension, 24, 0, 0xFFFFFFFFu},
+                                    BmpHeader{4096, 4096, 24, 0, 64}}) {
+        const Bytes file = makeBmp(header, Bytes(8, 1));
+        testsupport::resetPeakResident();
+        const long before = testsupport::residentKilobytes();
+        EXPECT_FALSE(read(file)) << header.width << " x " << header.height;
+        const long peak = testsupport::peakResidentKilobytes();
+        std::printf("[ memory   ] %d x %d BMP in %zu bytes: peak %ld kB over %ld kB resident\n", header.width,
+                    header.height, file.size(), peak - before, before);
+        EXPECT_LT(peak - before, 1024) << header.width << " x " << header.height;
+        EXPECT_EQ(output, "Reading image " + path + "\nNot a correct BMP file\n");
         expectUntouched();
     }
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ std::vector<std::size_t> sizesOf(const std::vector<DdsLevel>& levels) {
 }
 
 } // namespace
+
+TEST(DdsFormats, AreOpenGLsS3tcFormats) {
+    EXPECT_EQ(ddsFormatDxt1, static_cast<unsigned int>(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT));
+    EXPECT_EQ(ddsFormatDxt3, static_cast<unsigned int>(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT));
+    EXPECT_EQ(ddsFormatDxt5, static_cast<unsigned int>(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT));
+}
 
 TEST(DdsLevels, FullDxt1ChainOf64x64) {
     const auto levels = ddsLevels(64, 64, 7, 8, 2048 * 2);
@@ -118,6 +125,21 @@ TEST_F(DdsImageTest, AnnouncedDataBeyondTheFileIsNotAllocated) {
     ASSERT_TRUE(read(makeDds("DXT1", 64, 64, 7, 0xFFFFFFFFu, Bytes(2048 + 512, 3))));
     EXPECT_EQ(image.data.size(), 2048u + 512u);
     EXPECT_EQ(sizesOf(image.levels), (std::vector<std::size_t>{2048, 512}));
+}
+
+// A header that claims a huge image in a small file allocates only what the
+// file holds: the peak resident memory of reading it stays within a megabyte.
+TEST_F(DdsImageTest, HugeImageInASmallFileAllocatesOnlyWhatTheFileHolds) {
+    const Bytes file = makeDds("DXT5", 16384, 16384, 15, 0xFFFFFFFFu, Bytes(64, 3));
+    testsupport::resetPeakResident();
+    const long before = testsupport::residentKilobytes();
+    ASSERT_TRUE(read(file));
+    const long peak = testsupport::peakResidentKilobytes();
+    std::printf("[ memory   ] 16384 x 16384 DDS in %zu bytes: peak %ld kB over %ld kB resident\n", file.size(),
+                peak - before, before);
+    EXPECT_LT(peak - before, 1024);
+    EXPECT_EQ(image.data.size(), 64u);
+    EXPECT_TRUE(image.levels.empty()) << "no level lies in the file";
 }
 
 TEST_F(DdsImageTest, WrongMagicOrFormatIsRejectedSilently) {
