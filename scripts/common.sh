@@ -76,8 +76,10 @@ run_fuzzers() {
 
 # Builds the unit and OpenGL tests with AddressSanitizer and UBSan into
 # build-sanitize/ and runs them; any report fails the test that caused it.
-# Leaks inside the graphics driver and the X libraries are suppressed by
-# tests/sanitizers/lsan.supp, which names each library and why.
+# Leaks inside libraries that are not ours are suppressed by
+# tests/sanitizers/lsan.supp, which names each library and why. The frame
+# allocation test is left out: it replaces the global operator new to count
+# allocations, which the sanitizer's own allocator must own here.
 run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
@@ -89,6 +91,6 @@ run_sanitized_tests() {
         LSAN_OPTIONS="suppressions=$HOLLOWBRAKE_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-            ctest --output-on-failure --timeout 600 -L "unit|gl" </dev/null
+            ctest --output-on-failure --timeout 600 -L "unit|gl" -E "FrameAllocations" </dev/null
     )
 }

@@ -13,6 +13,10 @@ Scarecrow::Scarecrow(int kind, float sx, float sy, float sz, const glm::mat4& pl
                    FixedShape::modelMesh, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-Scarecrow::~Scarecrow() = default;
+Scarecrow::~Scarecrow() {
+    // The post carries the arms as its child; they exist nowhere else.
+    for (GameObject* child : getChildren())
+        delete child;
+}
 
 } // namespace Brisvane

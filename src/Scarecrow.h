@@ -15,6 +15,7 @@ public:
     // builds the post and body.
     // Drawn at scale (sx, sy, sz); the body is placed at `placement`.
     Scarecrow(int kind, float sx, float sy, float sz, const glm::mat4& placement);
+    // Deletes the children with it (the post's arms).
     ~Scarecrow() override;
 };
 

@@ -164,7 +164,13 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
         addChild(leg);
 }
 
-Sheep::~Sheep() { furTexture.reset(); }
+Sheep::~Sheep() {
+    furTexture.reset();
+    // The body, the legs and the dust the course attached exist only as this
+    // sheep's children, so they go with it.
+    for (GameObject* child : getChildren())
+        delete child;
+}
 
 void Sheep::update(double dt) {
     GameObject::update(dt);

@@ -98,6 +98,9 @@ public:
     // engine's top-level objects.
     Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerIndex, float sx, float sy,
           float sz, const glm::mat4& placement);
+    // Releases the wool's volume and deletes the children: the body, the
+    // legs and whatever was attached to the sheep (its dust). The camera is
+    // a top-level object and goes with the engine's list.
     ~Sheep() override;
 
     // Updates body, legs and dust, then rights itself, obeys the player and

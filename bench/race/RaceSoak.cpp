@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     const double start = glfwGetTime();
     double previous = start, lastReport = start;
     long frames = 0, steadyFrames = 0, steadyAllocations = 0, rssAfterMinute = -1;
+    long windowFrames = 0, windowAllocations = 0; // since the last report
     double slowestSteadyFrame = 0.0;
     while (glfwGetTime() - start < minutes * 60.0) {
         const double now = glfwGetTime();
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         glfwSwapBuffers(Brisvane::window);
         glfwPollEvents();
         ++frames;
+        ++windowFrames;
+        windowAllocations += allocations.load() - before;
         if (steady) {
             steadyAllocations += allocations.load() - before;
             ++steadyFrames;
@@ -109,8 +112,11 @@ int main(int argc, char** argv) {
         }
         if (now - lastReport >= 30.0) {
             lastReport = now;
-            std::printf("%5.0f s: %ld frames, %d of %d finished, resident %ld kB\n", now - start, frames,
-                        game.finishedCount, players, residentKilobytes());
+            std::printf("%5.0f s: %ld frames, %d of %d finished, resident %ld kB, %ld allocations in the last %ld "
+                        "frames\n",
+                        now - start, frames, game.finishedCount, players, residentKilobytes(), windowAllocations,
+                        windowFrames);
+            windowFrames = windowAllocations = 0;
             std::fflush(stdout);
         }
     }

@@ -40,12 +40,8 @@ protected:
     }
     void TearDown() override {
         if (ready) {
-            for (Sheep* each : sheep) {
-                std::vector<GameObject*> children = each->getChildren();
-                delete each;
-                for (GameObject* child : children)
-                    delete child;
-            }
+            for (Sheep* each : sheep)
+                delete each; // with its body and legs
             for (GameObject* object : gameObjects)
                 delete object;
             gameObjects.clear();

@@ -8,7 +8,9 @@ ScriptedInput::ScriptedInput() { Brisvane::setPlayerInput(this); }
 
 ScriptedInput::~ScriptedInput() { Brisvane::setPlayerInput(nullptr); }
 
-bool ScriptedInput::isKeyDown(int key) const { return keysDown.count(key) > 0; }
+bool ScriptedInput::isKeyDown(int key) const {
+    return key >= 0 && key < static_cast<int>(keysDown.size()) && keysDown[key];
+}
 
 const float* ScriptedInput::joystickAxes(int joystick, int& count) const {
     count = 0;
@@ -19,10 +21,8 @@ const float* ScriptedInput::joystickAxes(int joystick, int& count) const {
 }
 
 void ScriptedInput::setKey(int key, bool down) {
-    if (down)
-        keysDown.insert(key);
-    else
-        keysDown.erase(key);
+    if (key >= 0 && key < static_cast<int>(keysDown.size()))
+        keysDown[key] = down;
 }
 
 void ScriptedInput::setPlayerKeys(int player, int forward, int side) {
@@ -33,7 +33,7 @@ void ScriptedInput::setPlayerKeys(int player, int forward, int side) {
     setKey(keys[3], side < 0);
 }
 
-void ScriptedInput::releaseAll() { keysDown.clear(); }
+void ScriptedInput::releaseAll() { keysDown.fill(false); }
 
 void ScriptedInput::setJoystick(int joystick, int count, std::array<float, 4> axes) {
     joystickAxisCounts[joystick] = std::clamp(count, 0, 4);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <set>
 
 #include "PlayerInput.h"
 
@@ -32,7 +31,7 @@ public:
     void setJoystick(int joystick, int count, std::array<float, 4> axes);
 
 private:
-    std::set<int> keysDown;
+    std::array<bool, GLFW_KEY_LAST + 1> keysDown{}; // a fixed table: driving allocates nothing
     std::array<std::array<float, 4>, 4> joystickValues{};
     std::array<int, 4> joystickAxisCounts{};
 };
