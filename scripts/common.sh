@@ -77,9 +77,11 @@ run_fuzzers() {
 # Builds the unit and OpenGL tests with AddressSanitizer and UBSan into
 # build-sanitize/ and runs them; any report fails the test that caused it.
 # Leaks inside libraries that are not ours are suppressed by
-# tests/sanitizers/lsan.supp, which names each library and why. The frame
-# allocation test is left out: it replaces the global operator new to count
-# allocations, which the sanitizer's own allocator must own here.
+# tests/sanitizers/lsan.supp, which names each library and why. Left out:
+# the frame allocation test, which replaces the global operator new to count
+# allocations (the sanitizer's allocator must own it here), and the whole
+# driven races, minutes of racing that the sanitizers make several times
+# slower; their frames are the ones the other OpenGL tests draw here.
 run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
@@ -91,6 +93,6 @@ run_sanitized_tests() {
         LSAN_OPTIONS="suppressions=$HOLLOWBRAKE_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-            ctest --output-on-failure --timeout 600 -L "unit|gl" -E "FrameAllocations" </dev/null
+            ctest --output-on-failure --timeout 600 -L "unit|gl" -E "FrameAllocations|DrivenRace|RaceCourse" </dev/null
     )
 }
