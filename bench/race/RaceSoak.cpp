@@ -11,34 +11,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "DrivingLine.h"
 #include "Engine.h"
-#include "FollowerCamera.h"
 #include "HBGameManager.h"
 #include "RealGame.h"
 #include "RouteDriver.h"
 #include "ScriptedInput.h"
 #include "Sheep.h"
+#include "TestSupport.h"
 
 namespace {
 
 std::atomic<long> allocations{0};
-
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 int option(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -84,19 +74,12 @@ int main(int argc, char** argv) {
         previous = now;
         const bool steady = now - start >= 60.0;
         if (steady && rssAfterMinute < 0)
-            rssAfterMinute = residentKilobytes();
+            rssAfterMinute = testsupport::residentKilobytes();
 
         const long before = allocations.load();
         for (int i = 0; i < players; ++i) {
-            Brisvane::Sheep* sheep = game.racers[i];
-            const btVector3 v = sheep->body->getLinearVelocity();
-            const glm::vec3 velocity(v.x(), v.y(), v.z());
-            const Brisvane::PushDirections push =
-                Brisvane::pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
             const testsupport::DriverKeys keys =
-                game.places[i] > 0
-                    ? testsupport::keysTowards({0, 0}, {velocity.x, velocity.z}, {0, 0}, 0.0f, push)
-                    : drivers[i].steer(sheep->getPosition(), velocity, push, static_cast<float>(dt));
+                drivers[i].drive(*game.racers[i], game.places[i] > 0, static_cast<float>(dt));
             input.setPlayerKeys(i, keys.forward, keys.side);
         }
         Brisvane::runFrame(dt);
@@ -114,13 +97,13 @@ int main(int argc, char** argv) {
             lastReport = now;
             std::printf("%5.0f s: %ld frames, %d of %d finished, resident %ld kB, %ld allocations in the last %ld "
                         "frames\n",
-                        now - start, frames, game.finishedCount, players, residentKilobytes(), windowAllocations,
+                        now - start, frames, game.finishedCount, players, testsupport::residentKilobytes(), windowAllocations,
                         windowFrames);
             windowFrames = windowAllocations = 0;
             std::fflush(stdout);
         }
     }
-    const long rssAtEnd = residentKilobytes();
+    const long rssAtEnd = testsupport::residentKilobytes();
     const double seconds = glfwGetTime() - start;
     testsupport::stopRealGame();
 

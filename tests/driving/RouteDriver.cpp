@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
+
+#include "FollowerCamera.h"
 
 namespace testsupport {
 
@@ -25,6 +28,10 @@ DriverKeys keysTowards(const glm::vec2& position, const glm::vec2& velocity, con
     const glm::vec2 wanted = distance > 1e-3f ? toAim * (speed / distance) : glm::vec2(0.0f);
     const glm::vec2 error = wanted - velocity;
     return {keyFor(glm::dot(error, flat(push.forward))), keyFor(glm::dot(error, flat(push.side)))};
+}
+
+DriverKeys keysToStop(const glm::vec2& velocity, const Brisvane::PushDirections& push) {
+    return keysTowards(glm::vec2(0.0f), velocity, glm::vec2(0.0f), 0.0f, push);
 }
 
 RouteDriver::RouteDriver(std::vector<glm::vec2> line) : points(std::move(line)) {
@@ -79,6 +86,14 @@ float RouteDriver::bendAhead(float from) const {
         sharpest = std::max(sharpest, 1.0f - glm::dot(here, there));
     }
     return std::min(1.0f, sharpest);
+}
+
+DriverKeys RouteDriver::drive(Brisvane::Sheep& sheep, bool finished, float dt) {
+    const btVector3 v = sheep.body->getLinearVelocity();
+    const glm::vec3 velocity(v.x(), v.y(), v.z());
+    const Brisvane::PushDirections push =
+        Brisvane::pushDirections(sheep.followCamera->getPosition(), sheep.getPosition());
+    return finished ? keysToStop(flat(velocity), push) : steer(sheep.getPosition(), velocity, push, dt);
 }
 
 void RouteDriver::relocate() {

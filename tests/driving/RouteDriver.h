@@ -24,6 +24,9 @@ struct DriverKeys {
 DriverKeys keysTowards(const glm::vec2& position, const glm::vec2& velocity, const glm::vec2& aim, float speed,
                        const Brisvane::PushDirections& push);
 
+// The keys that brake a sheep moving at `velocity` (x, z) to a stop.
+DriverKeys keysToStop(const glm::vec2& velocity, const Brisvane::PushDirections& push);
+
 // A pure-pursuit driver on a driving line: each frame it finds the line's
 // point nearest to the sheep (searching ahead of the last one) and steers for
 // the point `lookahead` further along, at a cruising speed that drops before
@@ -42,6 +45,9 @@ public:
     // This frame's keys for a sheep at `position` with `velocity`, `dt` seconds after the last frame.
     DriverKeys steer(const glm::vec3& position, const glm::vec3& velocity, const Brisvane::PushDirections& push,
                      float dt);
+    // This frame's keys for `sheep`, as its player would press them: along the
+    // line while it races, braking to a stop once `finished`.
+    DriverKeys drive(Brisvane::Sheep& sheep, bool finished, float dt);
     // Forgets where the sheep was along the line (after it was moved).
     void relocate();
 

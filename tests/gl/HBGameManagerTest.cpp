@@ -128,25 +128,17 @@ public:
     // player brakes to a stop), then the engine runs the frame.
     void frame(double dt) {
         for (int i = 0; i < players; ++i) {
-            Sheep* sheep = game.racers[i];
-            const PushDirections push = pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
-            const glm::vec3 velocity = toVec(sheep->body->getLinearVelocity());
-            DriverKeys keys;
-            if (override[i])
-                keys = *override[i];
-            else if (game.places[i] > 0)
-                keys = testsupport::keysTowards({0, 0}, {velocity.x, velocity.z}, {0, 0}, 0.0f, push);
-            else
-                keys = drivers[i].steer(sheep->getPosition(), velocity, push, static_cast<float>(dt));
+            const DriverKeys keys = override[i] ? *override[i]
+                                                : drivers[i].drive(*game.racers[i], game.places[i] > 0,
+                                                                   static_cast<float>(dt));
             input.setPlayerKeys(i, keys.forward, keys.side);
         }
         runFrame(dt);
         raceTime += dt;
         for (int i = 0; i < players; ++i) {
             const glm::vec3 p = game.racers[i]->getPosition();
-            lowestClearance = std::min(lowestClearance, p.y - groundBelow(p));
-            if (std::isnan(p.y - groundBelow(p)))
-                lowestClearance = -1000.0f;
+            const float clearance = p.y - groundBelow(p);
+            lowestClearance = std::isnan(clearance) ? -1000.0f : std::min(lowestClearance, clearance);
             const glm::vec3 up = glm::normalize(glm::vec3(game.racers[i]->getModelMatrix()[1]));
             lowestUpright = std::min(lowestUpright, up.y);
             if (finishedAt[i] < 0.0 && game.places[i] > 0)
