@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "GameObject.h"
+#include "Transform.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "Shader.h"
+#include "Transform.h"
 #include "VertexBuffer.h"
 
 namespace Brisvane {
@@ -21,7 +22,6 @@ glm::vec3 offset(const btVector3& point, double delta) {
                      static_cast<float>(static_cast<double>(point.z()) + delta));
 }
 
-glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 } // namespace
 
 std::array<glm::vec3, 12> debugLineVertices(const btVector3& from, const btVector3& to) {
@@ -45,9 +45,7 @@ BulletDebugDrawer::~BulletDebugDrawer() = default;
 void BulletDebugDrawer::drawLine(const btVector3& from, const btVector3& to, const btVector3&) {
     const std::array<glm::vec3, 12> solid = debugLineVertices(from, to);
     vertices.assign(solid.begin(), solid.end());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer->id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(glm::vec3)),
-                 vertices.data(), GL_STATIC_DRAW);
+    vertexBuffer->replace(vertices);
 
     program->bind();
     glm::mat4 view(1.0f), projection(1.0f);

@@ -8,6 +8,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "LaunchSettings.h"
+#include "Transform.h"
 
 namespace Brisvane {
 
@@ -16,50 +17,11 @@ constexpr float mouseSpeed = 0.005f; // radians per pixel
 constexpr float moveSpeed = 3.0f;    // units per second
 } // namespace
 
-glm::mat4 lookAt(const glm::vec3& eye, const glm::vec3& centre, const glm::vec3& up) {
-    const glm::vec3 f = glm::normalize(centre - eye);
-    const glm::vec3 s = glm::normalize(glm::cross(f, glm::normalize(up)));
-    const glm::vec3 u = glm::cross(s, f);
-
-    glm::mat4 m(1.0f);
-    // Column-major: element [column][row]; the rows are s, u and -f.
-    m[0][0] = s.x;
-    m[1][0] = s.y;
-    m[2][0] = s.z;
-    m[0][1] = u.x;
-    m[1][1] = u.y;
-    m[2][1] = u.z;
-    m[0][2] = -f.x;
-    m[1][2] = -f.y;
-    m[2][2] = -f.z;
-    m[3][0] = -glm::dot(s, eye);
-    m[3][1] = -glm::dot(u, eye);
-    m[3][2] = glm::dot(f, eye);
-    return m;
-}
-
 glm::mat4 cameraProjection(int windowWidth, int windowHeight, int playerCount) {
     // The aspect of the view's render target: two players get stacked halves.
     const int targetHeight = renderTargetSize(windowWidth, windowHeight, playerCount).height;
     const float aspect = static_cast<float>(windowWidth) / static_cast<float>(targetHeight);
-    const float top = static_cast<float>(std::tan(0.39269909262657166)) * 0.1f;
-
-    glm::mat4 m(0.0f);
-    m[0][0] = 0.2f / (2.0f * top * aspect);
-    m[1][1] = 0.2f / (2.0f * top);
-    m[2][2] = -1.0013343f;  // -(far + near) / (far - near) for near 0.1, far 150
-    m[2][3] = -1.0f;
-    m[3][2] = -0.20013343f; // -2 far near / (far - near)
-    return m;
-}
-
-glm::vec3 freeLookDirection(float horizontalAngle, float verticalAngle) {
-    return glm::vec3(std::cos(verticalAngle) * std::sin(horizontalAngle), std::sin(verticalAngle),
-                     std::cos(verticalAngle) * std::cos(horizontalAngle));
-}
-
-glm::vec3 freeLookRight(float horizontalAngle) {
-    return glm::vec3(std::sin(horizontalAngle - 1.57f), 0.0f, std::cos(horizontalAngle - 1.57f));
+    return perspectiveProjection(aspect);
 }
 
 Camera::Camera() {

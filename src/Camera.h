@@ -7,19 +7,10 @@
 
 namespace Brisvane {
 
-// The right-handed view matrix looking from `eye` towards `centre`: rows s, u
-// and -f with f = normalise(centre - eye), s = normalise(f x normalise(up)),
-// u = s x f; translation (-s.eye, -u.eye, f.eye).
-glm::mat4 lookAt(const glm::vec3& eye, const glm::vec3& centre, const glm::vec3& up);
-
 // The perspective projection every camera uses: 45 degree vertical field of
 // view, near 0.1, far 150, and the aspect of a player view's render target
 // (the window, or half its height when two players share it).
 glm::mat4 cameraProjection(int windowWidth, int windowHeight, int playerCount);
-
-// The free-look camera's viewing direction and its horizontal right vector.
-glm::vec3 freeLookDirection(float horizontalAngle, float verticalAngle);
-glm::vec3 freeLookRight(float horizontalAngle);
 
 // A scene object that feeds one player view: it appends a view to the camera
 // manager when created, writes the view's projection once and its view matrix

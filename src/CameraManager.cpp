@@ -1,11 +1,10 @@
 #include "CameraManager.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include <GL/glew.h>
 
+#include "FatalError.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
 #include "RenderPasses.h"
@@ -96,10 +95,8 @@ void CameraManager::removeView(int position) {
 }
 
 void CameraManager::getViewRect(int player, float& top, float& bottom, float& left, float& right) const {
-    if (player < 0) {
-        std::fprintf(stderr, "%s:%d: Assertion `player >= 0' failed.\n", "src/CameraManager", __LINE__);
-        std::abort();
-    }
+    if (player < 0)
+        failAssertion("player >= 0", "src/CameraManager", __LINE__);
     const ViewRect rect = viewRectFor(launchSettings.playerCount, player);
     top = rect.top;
     bottom = rect.bottom;

@@ -1,6 +1,6 @@
 #include "CourseLayout.h"
 
-#include "GameObject.h"
+#include "Transform.h"
 
 namespace Brisvane::CourseLayout {
 

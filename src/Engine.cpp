@@ -199,8 +199,8 @@ void runFrame(double dt) {
     }
 
     renderedVertices = 0;
-    renderShadowPass();
-    renderPlayerViews();
+    renderShadowPass(gameObjectScene);
+    renderPlayerViews(gameObjectScene);
     if (gameManager)
         gameManager->draw();
     cameraManager.composeViews();

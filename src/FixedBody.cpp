@@ -7,11 +7,6 @@
 
 namespace Brisvane {
 
-Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath) {
-    return new Material(modelPath, texturePath, "resources/shaders/ShadowMapping.vertexshader",
-                        "resources/shaders/ShadowMapping.fragmentshader");
-}
-
 Material& buildFixedBody(PhysicsGameObject& object, const std::string& modelPath, const std::string& texturePath,
                          const glm::mat4& placement, FixedShape shape, const glm::vec3& angularFactor) {
     Material* material = createShadowMappedMaterial(modelPath, texturePath);

@@ -10,10 +10,6 @@ namespace Brisvane {
 class Material;
 class PhysicsGameObject;
 
-// The material of every course mesh: the model and texture lit and shadowed by
-// the ShadowMapping program. The caller owns it.
-Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath);
-
 // How a fixed body collides: with the default sphere of its scale or with its
 // model's own triangles.
 enum class FixedShape { defaultSphere, modelMesh };

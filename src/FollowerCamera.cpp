@@ -1,4 +1,5 @@
 #include "FollowerCamera.h"
+#include "Transform.h"
 
 #include <glm/geometric.hpp>
 

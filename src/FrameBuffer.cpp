@@ -1,10 +1,8 @@
 #include "FrameBuffer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <GL/glew.h>
 
+#include "FatalError.h"
 #include "RenderTexture.h"
 
 namespace Brisvane {
@@ -71,12 +69,9 @@ void FrameBuffer::attach(RenderTexture* colour, RenderTexture* depth) {
     }
     if (colour || depth) {
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            // An incomplete frame buffer cannot be drawn to; nothing sensible can follow.
-            std::fprintf(stderr, "%s:%d: Assertion `status == GL_FRAMEBUFFER_COMPLETE' failed.\n",
-                         "src/FrameBuffer", __LINE__);
-            std::abort();
-        }
+        // An incomplete frame buffer cannot be drawn to; nothing sensible can follow.
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+            failAssertion("status == GL_FRAMEBUFFER_COMPLETE", "src/FrameBuffer", __LINE__);
     }
 }
 

@@ -4,41 +4,13 @@
 #include <iostream>
 
 #include "CameraManager.h"
+#include "Engine.h"
 #include "FrameBuffer.h"
 #include "IMaterial.h"
 #include "RenderPasses.h"
+#include "Transform.h"
 
 namespace Brisvane {
-
-namespace {
-constexpr float degreesToRadians = 0.017453292f;
-}
-
-glm::mat4 translate(const glm::mat4& m, float x, float y, float z) {
-    glm::mat4 result = m;
-    result[3] = m[0] * x + m[1] * y + m[2] * z + m[3];
-    return result;
-}
-
-glm::mat4 rotate(const glm::mat4& m, float degrees, float ax, float ay, float az) {
-    const float angle = degrees * degreesToRadians;
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const float length = std::sqrt(ax * ax + ay * ay + az * az);
-    if (length == 0.0f)
-        return m; // no axis, no rotation
-    const glm::vec3 n(ax / length, ay / length, az / length);
-    const glm::vec3 t = (1.0f - c) * n;
-
-    glm::mat4 r(1.0f);
-    r[0] = glm::vec4(c + t.x * n.x, t.x * n.y + s * n.z, t.x * n.z - s * n.y, 0.0f);
-    r[1] = glm::vec4(t.y * n.x - s * n.z, c + t.y * n.y, t.y * n.z + s * n.x, 0.0f);
-    r[2] = glm::vec4(t.z * n.x + s * n.y, t.z * n.y - s * n.x, c + t.z * n.z, 0.0f);
-
-    glm::mat4 result = m * r;
-    result[3] = m[3];
-    return result;
-}
 
 GameObject::GameObject() = default;
 
@@ -157,6 +129,30 @@ void GameObject::setSubtreeTextureFilter(unsigned int minFilter, unsigned int ma
         material->setTextureFilter(minFilter, magFilter);
     for (GameObject* child : children)
         child->setSubtreeTextureFilter(minFilter, magFilter);
+}
+
+namespace {
+void drawShadowCasters() {
+    for (GameObject* object : gameObjects)
+        object->drawShadow();
+}
+
+void drawOpaqueDepth(const glm::mat4& V, const glm::mat4& P) {
+    for (GameObject* object : gameObjects)
+        object->drawSubtreeDepth(V, P);
+}
+
+void drawPlayerView(int player) {
+    for (GameObject* object : gameObjects)
+        object->draw(player);
+}
+} // namespace
+
+const SceneDrawing gameObjectScene{drawShadowCasters, drawOpaqueDepth, drawPlayerView};
+
+void applyTextureFilters() {
+    for (GameObject* object : gameObjects)
+        object->setSubtreeTextureFilter(minFilter, magFilter);
 }
 
 } // namespace Brisvane

@@ -8,12 +8,7 @@
 namespace Brisvane {
 
 class IMaterial;
-
-// Post-multiplies m by a translation: the result moves along m's own axes.
-glm::mat4 translate(const glm::mat4& m, float x, float y, float z);
-// Post-multiplies m by a right-handed rotation of `degrees` about the axis
-// (ax, ay, az), which is normalised first; column 3 of m is kept.
-glm::mat4 rotate(const glm::mat4& m, float degrees, float ax, float ay, float az);
+struct SceneDrawing;
 
 // Base of every scene object: a model matrix relative to the parent, an owned
 // material, non-owning children, and a built-in rotation or back-and-forth swing.
@@ -79,5 +74,13 @@ protected:
     std::vector<GameObject*> children;   // not owned, in the order of addChild
     glm::mat4 modelMatrix{1.0f};
 };
+
+// The engine's top-level objects (gameObjects) as the render passes draw them:
+// each object's subtree, in list order.
+extern const SceneDrawing gameObjectScene;
+
+// Passes minFilter and magFilter to the material of every game object and of
+// all their descendants.
+void applyTextureFilters();
 
 } // namespace Brisvane

@@ -16,7 +16,6 @@
 #include "FrameProfiler.h"
 #include "Ground.h"
 #include "LaunchSettings.h"
-#include "FixedBody.h"
 #include "Material.h"
 #include "ParticleEmitter.h"
 #include "PlayerInput.h"
@@ -27,6 +26,7 @@
 #include "SkyboxMaterial.h"
 #include "Stone.h"
 #include "StrawBale.h"
+#include "Transform.h"
 #include "Tree.h"
 #include "VertexBuffer.h"
 
@@ -158,7 +158,7 @@ void HBGameManager::init() {
 
     for (const char* image : placeImages)
         placeTextures.push_back(acquireTexture(image));
-    overlayQuad = new VertexBuffer(fullViewQuad());
+    overlayQuad = std::make_unique<VertexBuffer>(fullViewQuad());
     overlayShader = acquireShader("resources/shaders/Passthrough.vertexshader",
                                   "resources/shaders/Passthrough.fragmentshader", "");
     eyeTextureLocation = glGetUniformLocation(overlayShader->id, "eyeTexture");
@@ -166,6 +166,10 @@ void HBGameManager::init() {
     buildCourse();
     addRacers();
 }
+
+// Out of line, where VertexBuffer is complete, for overlayQuad.
+HBGameManager::HBGameManager() = default;
+HBGameManager::~HBGameManager() = default;
 
 void HBGameManager::buildCourse() {
     using namespace CourseLayout;
@@ -204,7 +208,7 @@ void HBGameManager::buildCourse() {
     bonusObject->scale(duckScale.x, duckScale.y, duckScale.z);
     addGameObject(bonusObject);
 
-    bonusMaterial = createShadowMappedMaterial(duckModel, duckTexture);
+    bonusMaterial.reset(createShadowMappedMaterial(duckModel, duckTexture));
 }
 
 void HBGameManager::addRacers() {
@@ -215,6 +219,7 @@ void HBGameManager::addRacers() {
         const int* keys = playerKeys[i];
         auto* sheep = new Sheep(keys[0], keys[1], keys[2], keys[3], i, sheepScale.x, sheepScale.y, sheepScale.z,
                                 placementMatrix(placement));
+        sheep->raceBonus = this;
         racers.push_back(sheep);
         addGameObject(sheep);
         sheep->addChild(new ParticleEmitter());
@@ -223,10 +228,8 @@ void HBGameManager::addRacers() {
 
 void HBGameManager::deinit() {
     // Everything here holds GL objects, which must go before the context does.
-    delete bonusMaterial;
-    bonusMaterial = nullptr;
-    delete overlayQuad;
-    overlayQuad = nullptr;
+    bonusMaterial.reset();
+    overlayQuad.reset();
     overlayShader.reset();
     placeTextures.clear();
 }

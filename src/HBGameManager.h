@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "IGameManager.h"
+#include "Sheep.h"
 
 struct GLFWwindow;
 
@@ -16,7 +17,6 @@ class Flag;
 class GameObject;
 class Material;
 class Shader;
-class Sheep;
 class Texture;
 class VertexBuffer;
 
@@ -47,13 +47,14 @@ unsigned int toggledMagFilter(unsigned int magFilter);
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 
 // The race: builds the course and the players, ranks the finishers, shows the
-// frame statistics and installs the debug keys.
-class HBGameManager : public IGameManager {
+// frame statistics and installs the debug keys. The race's bonus (the duck and
+// its taker's look) is part of it; the sheep see only that part.
+class HBGameManager : public IGameManager, public RaceBonus {
 public:
-    HBGameManager() = default;
+    HBGameManager();
     HBGameManager(const HBGameManager&) = delete;
     HBGameManager& operator=(const HBGameManager&) = delete;
-    ~HBGameManager() override = default;
+    ~HBGameManager() override;
 
     // Sets up the light and builds the whole course with one sheep per player.
     void init() override;
@@ -76,12 +77,10 @@ public:
     std::vector<Sheep*> racers;      // player order; owned by the engine's object list
     std::shared_ptr<Shader> overlayShader;
     int eyeTextureLocation = -1;
-    VertexBuffer* overlayQuad = nullptr; // owned; released by deinit
+    std::unique_ptr<VertexBuffer> overlayQuad; // released by deinit, while the context exists
     std::vector<int> places;             // -1 while racing, else the place (1 = first)
     std::vector<std::shared_ptr<Texture>> placeTextures; // images of places 1 to 4
     int finishedCount = 0;
-    GameObject* bonusObject = nullptr;   // the duck; owned by the engine's object list
-    Material* bonusMaterial = nullptr;   // owned until a sheep takes it
     Flag* finishFlag = nullptr;          // owned by the engine's object list
 
 private:

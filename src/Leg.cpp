@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "FixedBody.h"
 #include "Material.h"
 #include "PhysicsGameObject.h"
 

@@ -11,7 +11,6 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
-#include "GameObject.h"
 #include "ModelData.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
@@ -41,11 +40,6 @@ bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, cons
             return true;
     }
     return false;
-}
-
-void applyTextureFilters() {
-    for (GameObject* object : gameObjects)
-        object->setSubtreeTextureFilter(minFilter, magFilter);
 }
 
 Material::Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
@@ -175,10 +169,7 @@ PixelRect Material::projectedPixels(const glm::mat4& mvp, int size, int margin) 
 void Material::setTextureFilter(unsigned int min, unsigned int mag) {
     if (!texture)
         return;
-    glDeleteTextures(1, &texture->id);
-    texture->id = 0;
-    const std::string path = texture->name; // the loader overwrites name with its argument
-    texture->loadFromFile(min, mag, path);
+    texture->reload(min, mag);
 }
 
 std::shared_ptr<ModelData> Material::getModel() const { return model; }
@@ -229,6 +220,11 @@ btTriangleMesh* Material::createTriangleMesh() const {
         mesh->addTriangleIndices(corner[0], corner[1], corner[2]);
     }
     return mesh;
+}
+
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath) {
+    return new Material(modelPath, texturePath, "resources/shaders/ShadowMapping.vertexshader",
+                        "resources/shaders/ShadowMapping.fragmentshader");
 }
 
 } // namespace Brisvane

@@ -27,10 +27,6 @@ extern const glm::mat4 shadowBiasMatrix;
 // it only drops meshes that lie wholly behind the camera or far outside it.
 bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
 
-// Passes minFilter and magFilter to the material of every game object and of
-// all their descendants.
-void applyTextureFilters();
-
 // A textured mesh lit by the directional light, receiving shadows from the
 // shadow map and casting shadows into it.
 class Material : public IMaterial {
@@ -89,5 +85,9 @@ private:
     int shadowMapLocation = -1;
     int sampleDistanceLocation = -1;
 };
+
+// The material of every course mesh, sheep and leg: the model and texture lit
+// and shadowed by the ShadowMapping program. The caller owns it.
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath);
 
 } // namespace Brisvane

@@ -7,12 +7,10 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include "Camera.h"
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
-#include "GameObject.h"
 #include "ITexture.h"
 #include "LaunchSettings.h"
 #include "ModelData.h"
@@ -21,6 +19,7 @@
 #include "ResourceCache.h"
 #include "Shader.h"
 #include "Texture3D.h"
+#include "Transform.h"
 #include "VertexBuffer.h"
 
 namespace Brisvane {
@@ -29,7 +28,6 @@ namespace {
 constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's opacity is made for
 constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
 constexpr int lightBufferSize = 256;
-constexpr float radiansToDegrees = 57.295776f;
 // The slices are unit squares within a unit cube around the sheep; its corners
 // lie at most sqrt(3) / 2 from the centre, whatever the slices' rotation.
 constexpr float sliceCubeReach = 0.8661f;
@@ -38,14 +36,6 @@ constexpr int furRegionMargin = 2;
 
 void setScissor(const PixelRect& r) { glScissor(r.x, r.y, r.width, r.height); }
 } // namespace
-
-glm::mat4 rotationFromZ(const glm::vec3& h) {
-    const glm::vec3 axis = glm::cross(glm::vec3(0.0f, 0.0f, 1.0f), h);
-    if (glm::length(axis) == 0.0f)
-        return h.z >= 0.0f ? glm::mat4(1.0f) : rotate(glm::mat4(1.0f), 180.0f, 1.0f, 0.0f, 0.0f);
-    const float degrees = std::acos(std::clamp(h.z, -1.0f, 1.0f)) * radiansToDegrees;
-    return rotate(glm::mat4(1.0f), degrees, axis.x, axis.y, axis.z);
-}
 
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection) {
     SliceSetup setup;

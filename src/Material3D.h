@@ -34,10 +34,6 @@ struct SliceSetup {
 // The slicing of a volume seen through view matrix V, lit along lightDirection (unit).
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection);
 
-// The rotation about (0, 0, 1) x h that turns +z onto the unit vector h; the
-// identity for h = +z and a half turn about x for h = -z.
-glm::mat4 rotationFromZ(const glm::vec3& h);
-
 // Places the unit quad as the slice at `z` (from 1 down to -1): a 1 x 1 square
 // around `centre`, moved by -0.5 z along the half vector.
 glm::mat4 sliceModelMatrix(const glm::vec3& centre, const glm::mat4& rotation, float z);

@@ -23,48 +23,21 @@ const glm::vec4 dustColour(206.0f, 176.0f, 140.0f, 125.0f);
 // Particles fade out over their last second of life.
 constexpr float fadeSeconds = 1.0f;
 
-// Creates an array buffer of `bytes` bytes, with `data` or none.
-unsigned int createArrayBuffer(GLsizeiptr bytes, const void* data, GLenum usage) {
-    unsigned int buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
-    return buffer;
-}
-
-// Orphans the buffer's storage (so the driver need not wait for the draw that
-// still reads it) and uploads `bytes` bytes of `data` to its start.
-void uploadStream(unsigned int buffer, GLsizeiptr capacity, GLsizeiptr bytes, const void* data) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-}
-
-// Feeds attribute `location` from `buffer`, tightly packed from its start.
-void attributeFrom(GLuint location, unsigned int buffer, GLint components, GLenum type, GLboolean normalised) {
-    glEnableVertexAttribArray(location);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glVertexAttribPointer(location, components, type, normalised, 0, nullptr);
-}
-
 } // namespace
 
-ParticleEmitter::ParticleEmitter() {
+ParticleEmitter::ParticleEmitter()
+    : quadBuffer(sizeof quadCorners, quadCorners, GL_STATIC_DRAW),
+      positionBuffer(sizeof positionSizeData, nullptr, GL_STREAM_DRAW),
+      colourBuffer(sizeof colourData, nullptr, GL_STREAM_DRAW) {
     program = acquireShader("resources/shaders/Particle.vertexshader", "resources/shaders/Particle.fragmentshader", "");
     cameraRightLocation = glGetUniformLocation(program->id, "CameraRight_worldspace");
     cameraUpLocation = glGetUniformLocation(program->id, "CameraUp_worldspace");
     viewProjectionLocation = glGetUniformLocation(program->id, "VP");
     textureSamplerLocation = glGetUniformLocation(program->id, "myTextureSampler");
     texture = acquireTexture("resources/texures/dustParticle.DDS");
-    quadBuffer = createArrayBuffer(sizeof quadCorners, quadCorners, GL_STATIC_DRAW);
-    positionBuffer = createArrayBuffer(sizeof positionSizeData, nullptr, GL_STREAM_DRAW);
-    colourBuffer = createArrayBuffer(sizeof colourData, nullptr, GL_STREAM_DRAW);
 }
 
-ParticleEmitter::~ParticleEmitter() {
-    const unsigned int buffers[3] = {quadBuffer, positionBuffer, colourBuffer};
-    glDeleteBuffers(3, buffers);
-}
+ParticleEmitter::~ParticleEmitter() = default;
 
 float ParticleEmitter::intensity() {
     const auto* sheep = dynamic_cast<PhysicsGameObject*>(parent);
@@ -152,8 +125,8 @@ void ParticleEmitter::draw(int player) {
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
     view.frameBuffer->bind();
 
-    uploadStream(positionBuffer, sizeof positionSizeData, particleCount * 4 * sizeof(float), positionSizeData);
-    uploadStream(colourBuffer, sizeof colourData, particleCount * 4, colourData);
+    positionBuffer.stream(particleCount * 4 * sizeof(float), positionSizeData);
+    colourBuffer.stream(particleCount * 4, colourData);
 
     if (particleBlending) {
         glEnable(GL_BLEND);
@@ -174,9 +147,9 @@ void ParticleEmitter::draw(int player) {
     const glm::mat4 viewProjection = view.projectionMatrix * v;
     glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, &viewProjection[0][0]);
 
-    attributeFrom(0, quadBuffer, 3, GL_FLOAT, GL_FALSE);
-    attributeFrom(1, positionBuffer, 4, GL_FLOAT, GL_FALSE);
-    attributeFrom(2, colourBuffer, 4, GL_UNSIGNED_BYTE, GL_TRUE);
+    quadBuffer.feedAttribute(0, 3, GL_FLOAT, false);
+    positionBuffer.feedAttribute(1, 4, GL_FLOAT, false);
+    colourBuffer.feedAttribute(2, 4, GL_UNSIGNED_BYTE, true);
     // The quad's corners advance per vertex, centre, size and colour per particle.
     glVertexAttribDivisor(1, 1);
     glVertexAttribDivisor(2, 1);

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "GameObject.h"
+#include "ArrayBuffer.h"
 #include "VertexArray.h"
 
 namespace Brisvane {
@@ -67,9 +68,9 @@ private:
     int cameraUpLocation = -1;
     int viewProjectionLocation = -1;
     int textureSamplerLocation = -1;
-    unsigned int quadBuffer = 0;
-    unsigned int positionBuffer = 0;
-    unsigned int colourBuffer = 0;
+    ArrayBuffer quadBuffer;     // the particle quad's corners
+    ArrayBuffer positionBuffer; // centre and size per particle, rewritten every draw
+    ArrayBuffer colourBuffer;   // colour per particle, rewritten every draw
 };
 
 } // namespace Brisvane

@@ -6,20 +6,9 @@
 
 #include "Engine.h"
 #include "Material.h"
+#include "Transform.h"
 
 namespace Brisvane {
-
-btTransform toTransform(const glm::mat4& m) {
-    btTransform t;
-    t.setFromOpenGLMatrix(&m[0][0]);
-    return t;
-}
-
-glm::mat4 toMatrix(const btTransform& t) {
-    glm::mat4 m(1.0f);
-    t.getOpenGLMatrix(&m[0][0]);
-    return m;
-}
 
 void MotionState::getWorldTransform(btTransform& worldTransform) const {
     if (owner)

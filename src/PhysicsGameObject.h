@@ -16,11 +16,6 @@ namespace Brisvane {
 class Material;
 class PhysicsGameObject;
 
-// Converts between a column-major model matrix and a Bullet transform (upper-left
-// 3 x 3 block as the basis, column 3 as the origin).
-btTransform toTransform(const glm::mat4& m);
-glm::mat4 toMatrix(const btTransform& t);
-
 // Couples a rigid body to its game object: after every simulation step the body's
 // transform, scaled by the object's bodyScale, becomes the object's model matrix.
 class MotionState : public btMotionState {

@@ -2,12 +2,11 @@
 
 #include <GL/glew.h>
 
-#include "Camera.h"
+#include "Transform.h"
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
-#include "GameObject.h"
 #include "LaunchSettings.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -82,7 +81,7 @@ void releaseShadowMap() {
     lightMVPLocation = -1;
 }
 
-void renderShadowPass() {
+void renderShadowPass(const SceneDrawing& scene) {
     if (!shadowFrameBuffer)
         return;
     // Pushes the casters' depth back in proportion to their slope, so that lit
@@ -92,8 +91,7 @@ void renderShadowPass() {
 
     if (shadowCache && renderShortcuts.cachedStaticShadows) {
         shadowCasterCollector = shadowCache;
-        for (GameObject* object : gameObjects)
-            object->drawShadow();
+        scene.shadowCasters();
         shadowCasterCollector = nullptr;
         shadowCache->render(*shadowFrameBuffer, lightProjection * lightView);
         return;
@@ -106,11 +104,10 @@ void renderShadowPass() {
         shadowFrameBuffer->clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     PassTimer timer(FramePass::ShadowCasters);
-    for (GameObject* object : gameObjects)
-        object->drawShadow();
+    scene.shadowCasters();
 }
 
-void renderPlayerViews() {
+void renderPlayerViews(const SceneDrawing& scene) {
     // The offset stays enabled but is zero outside the shadow pass.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, 0.0f);
@@ -131,11 +128,9 @@ void renderPlayerViews() {
             view.frameBuffer->bind();
             glClearStencil(0);
             glClear(GL_STENCIL_BUFFER_BIT); // no pixel shaded yet
-            for (GameObject* object : gameObjects)
-                object->drawSubtreeDepth(view.viewMatrix, view.projectionMatrix);
+            scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
-        for (GameObject* object : gameObjects)
-            object->draw(player);
+        scene.playerView(player);
         viewDepthPrepared = false;
     }
 }

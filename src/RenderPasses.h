@@ -90,10 +90,19 @@ void initShadowMap();
 // Deletes the shadow map and releases the depth program; needs the context.
 void releaseShadowMap();
 
-// Clears the shadow map and draws every top-level object's shadow into it,
-// with a slope-scaled polygon offset against self-shadowing.
-void renderShadowPass();
-// Clears each player's view and draws every top-level object into it.
-void renderPlayerViews();
+// What the passes draw, handed in by the scene's owner so that drawing needs
+// to know nothing of the objects it draws (the engine hands in its game
+// objects: gameObjectScene).
+struct SceneDrawing {
+    void (*shadowCasters)();                                      // every caster into the bound shadow map
+    void (*opaqueDepth)(const glm::mat4& V, const glm::mat4& P);  // opaque depth into the bound view
+    void (*playerView)(int player);                               // everything into player's view
+};
+
+// Clears the shadow map and draws the scene's shadow casters into it, with a
+// slope-scaled polygon offset against self-shadowing.
+void renderShadowPass(const SceneDrawing& scene);
+// Clears each player's view and draws the scene into it.
+void renderPlayerViews(const SceneDrawing& scene);
 
 } // namespace Brisvane

@@ -28,8 +28,7 @@ GLuint compileAndAttach(GLuint program, GLuint shader, const std::string& source
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint status = GL_FALSE; // read for completeness; a failure shows in the log
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    // A failed compile or link shows in the log; the program is used as it is.
     printInfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glAttachShader(program, shader);
     return shader;
@@ -83,8 +82,6 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
         stages.push_back(addGeometryStage(program, geometryPath));
 
     glLinkProgram(program);
-    GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
     printInfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     // The stages stay attached but are flagged for deletion, so they are
     // freed together with the program.

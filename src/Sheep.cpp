@@ -8,13 +8,12 @@
 
 #include "Engine.h"
 #include "FollowerCamera.h"
-#include "HBGameManager.h"
 #include "Leg.h"
-#include "FixedBody.h"
 #include "Material.h"
 #include "Material3D.h"
 #include "PlayerInput.h"
 #include "Texture3D.h"
+#include "Transform.h"
 
 namespace Brisvane {
 
@@ -28,9 +27,6 @@ glm::vec3 clampLength(const glm::vec3& v, float limit) {
     const float length = glm::length(v);
     return length > limit ? v * (limit / length) : v;
 }
-
-glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 } // namespace
 
@@ -116,6 +112,10 @@ glm::vec3 pushImpulse(const PushDirections& directions, const glm::vec2& input, 
     return directions.forward * (strength * input.x) + directions.side * (strength * input.y);
 }
 
+// Out of line, where Material is complete, for the unique_ptr.
+RaceBonus::RaceBonus() = default;
+RaceBonus::~RaceBonus() = default;
+
 Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerIndex, float sx, float sy,
              float sz, const glm::mat4& placement)
     : PhysicsGameObject(sx, sy, sz),
@@ -200,17 +200,15 @@ void Sheep::applyControls(float dt) {
 }
 
 void Sheep::checkBonus() {
-    auto* game = dynamic_cast<HBGameManager*>(gameManager);
-    if (!game || !game->bonusObject || !game->bonusObject->visible)
+    if (!raceBonus || !raceBonus->bonusObject || !raceBonus->bonusObject->visible)
         return;
-    if (glm::distance(getPosition(), game->bonusObject->getPosition()) >= bonusReach)
+    if (glm::distance(getPosition(), raceBonus->bonusObject->getPosition()) >= bonusReach)
         return;
 
     hasBonus = true;
-    game->bonusObject->visible = false;
+    raceBonus->bonusObject->visible = false;
     // The sheep now wears the bonus look; it owns that material from here on.
-    setMaterial(game->bonusMaterial);
-    game->bonusMaterial = nullptr;
+    setMaterial(raceBonus->bonusMaterial.release());
     bodyObject->visible = false;
     for (Leg* leg : legs)
         leg->visible = false;

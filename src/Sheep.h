@@ -13,7 +13,21 @@ namespace Brisvane {
 
 class FollowerCamera;
 class Leg;
+class Material;
 class Texture3D;
+
+// The race's pick-up as the sheep see it: the object on the course and the
+// look its taker wears from then on. The game holds it and hands every sheep
+// a pointer, so the sheep need nothing else of the game.
+struct RaceBonus {
+    RaceBonus();
+    ~RaceBonus();
+    RaceBonus(const RaceBonus&) = delete;
+    RaceBonus& operator=(const RaceBonus&) = delete;
+
+    GameObject* bonusObject = nullptr;        // on the course; owned by the engine's object list
+    std::unique_ptr<Material> bonusMaterial;  // handed to the first sheep that takes the bonus
+};
 
 // The numbers that make a sheep feel as it does: its body, its controls and
 // where its legs hang. Tools and tests that model a sheep read them here.
@@ -112,7 +126,7 @@ public:
     // Reads the player's keys and joystick (playerInput) and pushes the body,
     // relative to the camera, for dt seconds.
     void applyControls(float dt);
-    // Takes the game's bonus object when it is visible and closer than 2:
+    // Takes the race's bonus object when it is visible and closer than 2:
     // the sheep then looks like it, without body, legs or wool, and pushes harder.
     void checkBonus();
 
@@ -126,6 +140,7 @@ public:
     std::shared_ptr<Texture3D> furTexture;  // shared with the wool material
     int playerIndex;
     bool hasBonus = false;
+    RaceBonus* raceBonus = nullptr; // the race's pick-up, set by the game; none when null
 };
 
 } // namespace Brisvane

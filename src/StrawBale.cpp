@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "FixedBody.h"
 #include "Material.h"
 #include "ModelData.h"
 

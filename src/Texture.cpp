@@ -43,6 +43,14 @@ Texture::~Texture() {
         glDeleteTextures(1, &id);
 }
 
+void Texture::reload(unsigned int minFilter, unsigned int magFilter) {
+    if (id != 0)
+        glDeleteTextures(1, &id);
+    id = 0;
+    const std::string path = name; // the loader overwrites name with its argument
+    loadFromFile(minFilter, magFilter, path);
+}
+
 void Texture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
 
 void Texture::unbind(int) {}

@@ -19,9 +19,10 @@ public:
     void unbind(int unit) override;
 
     // Picks the loader by the file ending (.dds or .bmp, any case) and stores the
-    // new GL name in id. Does not delete an earlier GL texture: a caller that
-    // reloads deletes it first and passes `name` as the path.
+    // new GL name in id. Does not delete an earlier GL texture: reload does.
     void loadFromFile(unsigned int minFilter, unsigned int magFilter, const std::string& path);
+    // Deletes the GL texture and loads the same file (`name`) again with new filters.
+    void reload(unsigned int minFilter, unsigned int magFilter);
     // Uploads a BMP with mip-maps and the given filters; a failed read gives a
     // GL name with a 0 x 0 image.
     unsigned int loadBitmapTexture(const std::string& path, unsigned int minFilter,

@@ -24,11 +24,13 @@ FurColour furColour(int volumeKind) {
     }
 }
 
-// Distance of a cell from the centre of the grid; 1.0 is 50 cells.
+// Distance of a cell from the centre cell of the grid; 1.0 is half the grid.
 float centreDistance(int x, int y, int z) {
-    const float dx = static_cast<float>(std::abs(x - 50)) / 100.0f * 2.0f;
-    const float dy = static_cast<float>(std::abs(y - 50)) / 100.0f * 2.0f;
-    const float dz = static_cast<float>(std::abs(z - 50)) / 100.0f * 2.0f;
+    constexpr int centre = volumeSize / 2;
+    constexpr float size = static_cast<float>(volumeSize);
+    const float dx = static_cast<float>(std::abs(x - centre)) / size * 2.0f;
+    const float dy = static_cast<float>(std::abs(y - centre)) / size * 2.0f;
+    const float dz = static_cast<float>(std::abs(z - centre)) / size * 2.0f;
     const float a = dx * dx;
     const float b = a + dy * dy;
     return std::sqrt(b + dz * dz);

@@ -21,7 +21,7 @@ unsigned char volumeComponentToByte(float component);
 // so the texture's s runs along y, t along x and r along z.
 std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume);
 
-// The 100 x 100 x 100 RGBA8 fur volume of one sheep.
+// The volumeSize x volumeSize x volumeSize RGBA8 fur volume of one sheep.
 class Texture3D : public ITexture {
 public:
     explicit Texture3D(int volumeKind);

@@ -10,6 +10,10 @@ AttributeBuffer::AttributeBuffer(unsigned int location, int components, const vo
     glGenBuffers(1, &id);
     if (byteCount == 0 && !uploadWhenEmpty)
         return;
+    upload(bytes, byteCount);
+}
+
+void AttributeBuffer::upload(const void* bytes, std::size_t byteCount) {
     glBindBuffer(GL_ARRAY_BUFFER, id);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(byteCount), bytes, GL_STATIC_DRAW);
 }
@@ -28,6 +32,11 @@ void AttributeBuffer::unbind() { glDisableVertexAttribArray(location); }
 VertexBuffer::VertexBuffer(const std::vector<glm::vec3>& elements)
     : AttributeBuffer(positionLocation, 3, elements.data(), elements.size() * sizeof(glm::vec3), false),
       data(elements) {}
+
+void VertexBuffer::replace(const std::vector<glm::vec3>& elements) {
+    data = elements;
+    upload(data.data(), data.size() * sizeof(glm::vec3));
+}
 
 UVBuffer::UVBuffer(const std::vector<glm::vec2>& elements)
     : AttributeBuffer(uvLocation, 2, elements.data(), elements.size() * sizeof(glm::vec2), true),

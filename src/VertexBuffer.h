@@ -33,6 +33,8 @@ protected:
     // empty and `uploadWhenEmpty` is false. Leaves the buffer bound.
     AttributeBuffer(unsigned int location, int components, const void* bytes,
                     std::size_t byteCount, bool uploadWhenEmpty);
+    // Replaces the buffer's whole store with `byteCount` bytes. Leaves the buffer bound.
+    void upload(const void* bytes, std::size_t byteCount);
 
 private:
     unsigned int location;
@@ -43,6 +45,8 @@ private:
 class VertexBuffer : public AttributeBuffer {
 public:
     explicit VertexBuffer(const std::vector<glm::vec3>& elements);
+    // Replaces the positions, both the CPU copy and the uploaded store.
+    void replace(const std::vector<glm::vec3>& elements);
     std::vector<glm::vec3> data; // the CPU copy of what was uploaded
 };
 

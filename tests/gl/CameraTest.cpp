@@ -6,6 +6,7 @@
 #include "FollowerCamera.h"
 #include "GlTestContext.h"
 #include "LaunchSettings.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 using testsupport::GlTest;

@@ -15,6 +15,7 @@
 #include "ModelData.h"
 #include "PhysicsWorld.h"
 #include "Sheep.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 using namespace testsupport;

@@ -276,7 +276,7 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     }
     GameObject* duck = race.game.bonusObject;
     ASSERT_NE(duck, nullptr);
-    Material* duckLook = race.game.bonusMaterial;
+    Material* duckLook = race.game.bonusMaterial.get();
     if (c.throughDuck)
         for (RouteDriver& driver : race.drivers)
             driver.addWaypoint({duck->getPosition().x, duck->getPosition().z});

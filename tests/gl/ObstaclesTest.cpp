@@ -24,6 +24,7 @@
 #include "Scarecrow.h"
 #include "Stone.h"
 #include "StrawBale.h"
+#include "Transform.h"
 #include "Tree.h"
 
 using namespace Brisvane;

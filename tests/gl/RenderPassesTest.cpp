@@ -162,7 +162,7 @@ TEST_F(RenderPassesFixture, ShadowPassClearsToFarDepthAndOffsetsOnlyItself) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
 
-    renderShadowPass();
+    renderShadowPass(gameObjectScene);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 4096);
@@ -179,7 +179,7 @@ TEST_F(RenderPassesFixture, ShadowPassClearsToFarDepthAndOffsetsOnlyItself) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     EXPECT_EQ(*std::min_element(depth.begin(), depth.end()), 1.0f);
 
-    renderPlayerViews();
+    renderPlayerViews(gameObjectScene);
     EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
     EXPECT_EQ(factor, 0.0f);
@@ -195,8 +195,8 @@ TEST_F(RenderPassesFixture, EachPlayerGetsItsClearedViewAndEveryObject) {
     child->setMaterial(new RecordingMaterial(log));
     parent->addChild(child);
 
-    renderShadowPass();
-    renderPlayerViews();
+    renderShadowPass(gameObjectScene);
+    renderPlayerViews(gameObjectScene);
     const std::string fb0 = std::to_string(cameraManager.views[0].frameBuffer->id);
     const std::string fb1 = std::to_string(cameraManager.views[1].frameBuffer->id);
     // Children before their parent; player 0 with view 0's frame buffer and camera.
@@ -222,13 +222,13 @@ TEST_F(RenderPassesFixture, PlayersWithoutAViewAreSkippedAndExtraViewsNotDrawn) 
     addObject(new RecordingMaterial(log));
     useWindow(64, 48, 3);
     addView(cameraAt({0, 0, 5}, {0, 0, 0}), projection());
-    renderPlayerViews();
+    renderPlayerViews(gameObjectScene);
     EXPECT_EQ(log.size(), 1u); // players 1 and 2 have no view
 
     log.clear();
     useWindow(64, 48, 1);
     addView(cameraAt({0, 0, 5}, {0, 0, 0}), projection());
-    renderPlayerViews();
+    renderPlayerViews(gameObjectScene);
     EXPECT_EQ(log.size(), 1u); // the second view lies beyond the player count
 }
 
@@ -239,9 +239,9 @@ TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
     addView(cameraAt({5, 5, 10}, {0, 0, 0}), projection());
     addObject(litMaterial("box", boxObj({-1, 0, -1}, {1, 2, 1}), solidBmp(4, 4, 128, 128, 128)));
     renderedVertices = 0;
-    renderShadowPass();
+    renderShadowPass(gameObjectScene);
     EXPECT_EQ(renderedVertices, 36);
-    renderPlayerViews();
+    renderPlayerViews(gameObjectScene);
     EXPECT_EQ(renderedVertices, 36 * 3);
 }
 

@@ -49,10 +49,10 @@ protected:
     // The shadow map after a pass with the cache, then after a full pass.
     void expectCachedEqualsFull(const char* moment) {
         renderShortcuts.cachedStaticShadows = true;
-        renderShadowPass();
+        renderShadowPass(gameObjectScene);
         const std::vector<unsigned int> cached = shadowDepth();
         renderShortcuts.cachedStaticShadows = false;
-        renderShadowPass();
+        renderShadowPass(gameObjectScene);
         const std::vector<unsigned int> full = shadowDepth();
         renderShortcuts.cachedStaticShadows = true;
         EXPECT_TRUE(cached == full) << moment;
@@ -65,13 +65,13 @@ protected:
 
 TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
     renderShortcuts.cachedStaticShadows = true;
-    renderShadowPass(); // everything rests: all of it is kept
+    renderShadowPass(gameObjectScene); // everything rests: all of it is kept
     expectCachedEqualsFull("all resting");
 
     // Caster moves: its shadow follows and leaves nothing where it was.
     for (int step = 0; step < 3; ++step) {
         first->translate(3.0f, 0.0f, 0.0f);
-        renderShadowPass();
+        renderShadowPass(gameObjectScene);
         first->translate(3.0f, 0.0f, 0.0f);
         expectCachedEqualsFull("first moving");
     }
@@ -79,7 +79,7 @@ TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
     second->translate(0.0f, 0.0f, -6.0f);
     expectCachedEqualsFull("second starts moving");
     // Both stop: nothing changes from frame to frame.
-    renderShadowPass();
+    renderShadowPass(gameObjectScene);
     expectCachedEqualsFull("both resting again");
     // A hidden caster leaves the shadow map.
     first->visible = false;
@@ -91,18 +91,18 @@ TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
 
 TEST_F(ShadowCacheFixture, DrawsKeptDepthAgainOnlyWhenRestingCastersChange) {
     renderShortcuts.cachedStaticShadows = true;
-    renderShadowPass();
+    renderShadowPass(gameObjectScene);
     const int afterFirstFrame = shadowCache->rebuildCount();
     first->translate(1.0f, 0.0f, 0.0f);
-    renderShadowPass(); // first starts moving: the kept depth is drawn without it
+    renderShadowPass(gameObjectScene); // first starts moving: the kept depth is drawn without it
     EXPECT_EQ(shadowCache->rebuildCount(), afterFirstFrame + 1);
     for (int i = 0; i < 5; ++i) {
         first->translate(1.0f, 0.0f, 0.0f);
-        renderShadowPass();
+        renderShadowPass(gameObjectScene);
     }
     EXPECT_EQ(shadowCache->rebuildCount(), afterFirstFrame + 1) << "a moving caster needs no new kept depth";
     lightProjection = lightProjection * 0.5f;
-    renderShadowPass();
+    renderShadowPass(gameObjectScene);
     EXPECT_EQ(shadowCache->rebuildCount(), afterFirstFrame + 2) << "a new light draws everything again";
 }
 

@@ -20,6 +20,7 @@
 #include "PlayerInput.h"
 #include "ScriptedInput.h"
 #include "Sheep.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 using testsupport::GlTest;
@@ -148,18 +149,17 @@ TEST_F(SheepWorld, LegsSwingWithTheSheepsSpeed) {
 }
 
 TEST_F(SheepWorld, TakingTheBonusTurnsTheSheepIntoItOnce) {
-    HBGameManager game;
-    gameManager = &game;
+    RaceBonus bonus;
     GameObject* duck = new GameObject();
     duck->translate(5.0f, 2.0f, 0.0f);
     gameObjects.push_back(duck);
-    game.bonusObject = duck;
-    game.bonusMaterial = new Material("resources/models/duck.obj", "resources/texures/duck.bmp",
-                                      "resources/shaders/ShadowMapping.vertexshader",
-                                      "resources/shaders/ShadowMapping.fragmentshader");
-    Material* duckLook = game.bonusMaterial;
+    bonus.bonusObject = duck;
+    bonus.bonusMaterial.reset(createShadowMappedMaterial("resources/models/duck.obj", "resources/texures/duck.bmp"));
+    Material* duckLook = bonus.bonusMaterial.get();
     Sheep* far = addSheep(0, {2.9f, 2, 0});
     Sheep* near = addSheep(1, {3.1f, 2, 0});
+    far->raceBonus = &bonus;
+    near->raceBonus = &bonus;
 
     far->checkBonus();
     EXPECT_FALSE(far->hasBonus) << "2.1 away is out of reach";
@@ -167,6 +167,7 @@ TEST_F(SheepWorld, TakingTheBonusTurnsTheSheepIntoItOnce) {
     EXPECT_TRUE(near->hasBonus);
     EXPECT_FALSE(duck->visible);
     EXPECT_EQ(near->getMaterial(), duckLook);
+    EXPECT_EQ(bonus.bonusMaterial, nullptr) << "handed over, not shared";
     EXPECT_FALSE(near->bodyObject->visible);
     for (Leg* leg : near->legs)
         EXPECT_FALSE(leg->visible);

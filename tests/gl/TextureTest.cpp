@@ -219,11 +219,17 @@ TEST_F(TextureTest, UnreadableDdsFilesGiveNoTexture) {
 }
 
 TEST_F(TextureTest, ReloadingAppliesNewFiltersFromTheSameFile) {
-    auto texture = load(bmp("reload.bmp", 4, 4));
-    glDeleteTextures(1, &texture->id);
+    const std::string path = bmp("reload.bmp", 4, 4);
+    auto texture = load(path);
+    const GLuint before = texture->id;
     testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
-    texture->loadFromFile(GL_NEAREST, GL_NEAREST, texture->name);
+    texture->reload(GL_NEAREST, GL_NEAREST);
     quiet.text();
+    EXPECT_EQ(texture->name, path);
+    // The driver may hand the freed name out again; any other name must be gone.
+    if (texture->id != before) {
+        EXPECT_EQ(glIsTexture(before), GL_FALSE) << "the old texture is deleted, not leaked";
+    }
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture->id));
     EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);

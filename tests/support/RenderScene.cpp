@@ -12,6 +12,7 @@
 #include "GameObject.h"
 #include "Material.h"
 #include "RenderPasses.h"
+#include "Transform.h"
 #include "VertexArray.h"
 
 using namespace Brisvane;
@@ -144,8 +145,8 @@ IMaterial* RenderTest::litMaterial(const std::string& name, const std::string& o
 
 void RenderTest::renderFrame() {
     renderedVertices = 0;
-    renderShadowPass();
-    renderPlayerViews();
+    renderShadowPass(gameObjectScene);
+    renderPlayerViews(gameObjectScene);
 }
 
 Picture RenderTest::viewPicture(int player) const {

@@ -6,6 +6,7 @@
 #include "Camera.h"
 #include "FollowerCamera.h"
 #include "GlmExpect.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 

@@ -9,6 +9,7 @@
 #include "GameObject.h"
 #include "IMaterial.h"
 #include "RenderPasses.h"
+#include "Transform.h"
 #include "TestSupport.h"
 
 using Brisvane::GameObject;

@@ -11,6 +11,7 @@
 #include "GlmExpect.h"
 #include "Material3D.h"
 #include "TestSupport.h"
+#include "Transform.h"
 
 using testsupport::expectVecNear;
 

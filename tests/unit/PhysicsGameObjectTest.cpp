@@ -8,6 +8,7 @@
 #include "GlmExpect.h"
 #include "PhysicsGameObject.h"
 #include "PhysicsWorld.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 using namespace testsupport;

@@ -5,6 +5,7 @@
 
 #include "Camera.h"
 #include "RenderPasses.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 

@@ -2,6 +2,7 @@
 
 #include "Camera.h"
 #include "SkyboxMaterial.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 

@@ -30,6 +30,7 @@
 #include "RenderTexture.h"
 #include "ResourceCache.h"
 #include "Sheep.h"
+#include "Transform.h"
 
 using namespace Brisvane;
 
