@@ -28,15 +28,6 @@ const float kRowsPerLayoutUnit = kImageSize / kLayoutHeight; // vertical stretch
 
 const float kPi = 3.14159265f;
 
-struct Colour {
-    float r, g, b;
-};
-
-Colour mix(Colour a, Colour b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Colour scale(Colour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
-
 // Coverage of a shape from its signed distance (negative inside), with a
 // one-pixel soft edge: the anti-aliasing of every shape below.
 float coverage(float distance) { return clamp01(0.5f - distance); }
@@ -45,7 +36,7 @@ float coverage(float distance) { return clamp01(0.5f - distance); }
 struct PlaceTheme {
     const char* number;
     const char* suffix;
-    Colour metalLight, metal, metalDark;
+    Color metalLight, metal, metalDark;
 };
 
 const PlaceTheme kThemes[4] = {
@@ -55,13 +46,13 @@ const PlaceTheme kThemes[4] = {
     {"4", "th", {0.70f, 0.92f, 0.65f}, {0.30f, 0.66f, 0.33f}, {0.12f, 0.34f, 0.15f}}, // green
 };
 
-const Colour kDisc = {0.10f, 0.16f, 0.38f};
-const Colour kDiscCentre = {0.20f, 0.30f, 0.62f};
-const Colour kOutline = {0.06f, 0.06f, 0.12f};
-const Colour kSkyLight = {0.60f, 0.82f, 0.98f};
-const Colour kSkyDeep = {0.30f, 0.58f, 0.90f};
-const Colour kGrass = {0.36f, 0.66f, 0.25f};
-const Colour kGrassDark = {0.22f, 0.48f, 0.17f};
+const Color kDisc = {0.10f, 0.16f, 0.38f};
+const Color kDiscCentre = {0.20f, 0.30f, 0.62f};
+const Color kOutline = {0.06f, 0.06f, 0.12f};
+const Color kSkyLight = {0.60f, 0.82f, 0.98f};
+const Color kSkyDeep = {0.30f, 0.58f, 0.90f};
+const Color kGrass = {0.36f, 0.66f, 0.25f};
+const Color kGrassDark = {0.22f, 0.48f, 0.17f};
 
 // The rosette, in layout units.
 const float kCentreX = 512.0f, kCentreY = 330.0f;
@@ -186,26 +177,26 @@ Mask dilate(const Mask& source, float radius) {
 }
 
 // Sunburst sky over a rolling green hill.
-Colour background(float x, float y) {
+Color background(float x, float y) {
     const float dx = x - kCentreX, dy = y - kCentreY;
     const float angle = std::atan2(dy, dx);
     const float distance = std::sqrt(dx * dx + dy * dy);
     // Soft-edged rays: a smooth wave in angle, sharpened a little.
     const float ray = clamp01(0.5f + 2.0f * std::sin(angle * 12.0f));
-    Colour sky = mix(kSkyLight, kSkyDeep, clamp01(distance / 700.0f));
-    sky = mix(sky, scale(sky, 1.12f), ray * 0.6f);
+    Color sky = mix(kSkyLight, kSkyDeep, clamp01(distance / 700.0f));
+    sky = mix(sky, sky * 1.12f, ray * 0.6f);
     const float hill = 640.0f - 40.0f * std::cos((x - 200.0f) / 260.0f) - 12.0f * std::sin(x / 90.0f);
     const float tufts = fractalNoise(x / 40.0f, y / 40.0f, 0.0f, 3, 0.5f, 77);
-    const Colour grass = mix(kGrassDark, kGrass, clamp01((y - hill) / 140.0f * 0.3f + tufts));
-    Colour colour = mix(sky, grass, coverage(hill - y));
+    const Color grass = mix(kGrassDark, kGrass, clamp01((y - hill) / 140.0f * 0.3f + tufts));
+    Color colour = mix(sky, grass, coverage(hill - y));
     // Gentle vignette towards the corners keeps the eye on the rosette.
     const float vx = x / kLayoutWidth - 0.5f, vy = y / kLayoutHeight - 0.5f;
-    return scale(colour, 1.0f - 0.45f * (vx * vx + vy * vy));
+    return colour * (1.0f - 0.45f * (vx * vx + vy * vy));
 }
 
 // The two ribbon tails hanging from behind the rosette, with V-notched ends.
 // Returns the coverage and writes the ribbon's colour.
-float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
+float ribbonTails(float x, float y, const PlaceTheme& theme, Color& colour) {
     float best = 0.0f;
     for (int side = -1; side <= 1; side += 2) {
         const float tilt = side * 0.36f; // radians from straight down
@@ -223,7 +214,7 @@ float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
             // A fold down the middle: one half lit, the other shaded, with dark hems.
             const float fold = across * side > 0.0f ? 1.0f : 0.78f;
             const float hem = coverage(std::fabs(across) - (halfWidth - 9.0f));
-            colour = mix(scale(theme.metal, fold), theme.metalDark, 0.55f * (1.0f - hem));
+            colour = mix(theme.metal * fold, theme.metalDark, 0.55f * (1.0f - hem));
         }
     }
     return best;
@@ -231,7 +222,7 @@ float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
 
 // The pleated ring of the rosette: a scalloped disc whose pleats shade from
 // light to dark like folded ribbon.
-float pleatedRing(float x, float y, const PlaceTheme& theme, Colour& colour) {
+float pleatedRing(float x, float y, const PlaceTheme& theme, Color& colour) {
     const float dx = x - kCentreX, dy = y - kCentreY;
     const float angle = std::atan2(dy, dx);
     const float radius = std::sqrt(dx * dx + dy * dy);
@@ -280,16 +271,16 @@ Image drawPlaceImage(Font& font, const PlaceTheme& theme) {
     for (int row = 0; row < kImageSize; ++row) {
         for (int col = 0; col < kImageSize; ++col) {
             const float x = col + 0.5f, y = (row + 0.5f) / kRowsPerLayoutUnit;
-            Colour colour = background(x, y);
+            Color colour = background(x, y);
 
-            Colour ribbon{};
-            colour = mix(colour, scale(colour, 0.6f), 0.6f * ribbonTails(x - 10.0f, y - 14.0f, theme, ribbon)); // shadow
+            Color ribbon{};
+            colour = mix(colour, colour * 0.6f, 0.6f * ribbonTails(x - 10.0f, y - 14.0f, theme, ribbon)); // shadow
             colour = mix(colour, ribbon, ribbonTails(x, y, theme, ribbon));
 
             const float dx = x - kCentreX, dy = y - kCentreY;
             const float radius = std::sqrt(dx * dx + dy * dy);
-            Colour ring{};
-            colour = mix(colour, scale(colour, 0.6f), 0.6f * pleatedRing(x - 10.0f, y - 14.0f, theme, ring)); // shadow
+            Color ring{};
+            colour = mix(colour, colour * 0.6f, 0.6f * pleatedRing(x - 10.0f, y - 14.0f, theme, ring)); // shadow
             colour = mix(colour, ring, pleatedRing(x, y, theme, ring));
 
             // White piping, then the deep blue centre disc with a soft highlight.
@@ -299,10 +290,10 @@ Image drawPlaceImage(Font& font, const PlaceTheme& theme) {
 
             // The text: shadow, outline, then a metallic fill bright at the top.
             const size_t i = static_cast<size_t>(row) * kImageSize + col;
-            colour = mix(colour, scale(colour, 0.35f), 0.7f * layers.shadow.value[i]);
+            colour = mix(colour, colour * 0.35f, 0.7f * layers.shadow.value[i]);
             colour = mix(colour, kOutline, layers.outline.value[i]);
             const float sheen = clamp01((y - (kCentreY - 110.0f)) / 200.0f);
-            const Colour fill = sheen < 0.5f ? mix(theme.metalLight, theme.metal, sheen * 2.0f)
+            const Color fill = sheen < 0.5f ? mix(theme.metalLight, theme.metal, sheen * 2.0f)
                                              : mix(theme.metal, mix(theme.metal, theme.metalDark, 0.5f), (sheen - 0.5f) * 2.0f);
             colour = mix(colour, fill, layers.text.value[i]);
 
