@@ -26,8 +26,6 @@ const float kLayoutWidth = 1024.0f;
 const float kLayoutHeight = 768.0f;
 const float kRowsPerLayoutUnit = kImageSize / kLayoutHeight; // vertical stretch from layout to storage
 
-const float kPi = 3.14159265f;
-
 // Coverage of a shape from its signed distance (negative inside), with a
 // one-pixel soft edge: the anti-aliasing of every shape below.
 float coverage(float distance) { return clamp01(0.5f - distance); }
@@ -227,9 +225,9 @@ float pleatedRing(float x, float y, const PlaceTheme& theme, Color& colour) {
     const float angle = std::atan2(dy, dx);
     const float radius = std::sqrt(dx * dx + dy * dy);
     const int pleats = 36;
-    const float phase = (angle / (2.0f * kPi) + 0.5f) * pleats;
+    const float phase = (angle / (2.0f * pi) + 0.5f) * pleats;
     const float withinPleat = phase - std::floor(phase);
-    const float edge = kRosetteRadius - 10.0f + 12.0f * std::cos(withinPleat * 2.0f * kPi);
+    const float edge = kRosetteRadius - 10.0f + 12.0f * std::cos(withinPleat * 2.0f * pi);
     const float shade = 0.55f + 0.6f * withinPleat;
     colour = withinPleat > 0.5f ? mix(theme.metal, theme.metalLight, (withinPleat - 0.5f) * 2.0f * 0.8f)
                                 : mix(theme.metalDark, theme.metal, shade);

@@ -21,6 +21,10 @@ Color rgb(uint32_t hex);
 // The colour t of the way from a to b (t = 0 gives a, t = 1 gives b).
 Color mix(const Color& a, const Color& b, float t);
 
+// π. Every angle in the generator is a float, so π is one too: the float
+// nearest to it.
+constexpr float pi = 3.14159265358979f;
+
 inline float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 // 0 below edge0, 1 above edge1, a smooth S-curve between (edge0 > edge1 reverses it).
