@@ -15,8 +15,8 @@ namespace assetgen {
 
 namespace {
 
-const int kDustSize = 64;
-const uint32_t kDustSeed = 5101;
+constexpr int dustSize = 64;
+constexpr uint32_t dustSeed = 5101;
 
 // An RGBA image, 8 bits per channel, rows top-down.
 struct RgbaImage {
@@ -36,10 +36,10 @@ RgbaImage drawPuff(int size) {
             const float radius = std::sqrt(px * px + py * py);
             // The noise is sampled on a ring around the centre so the rim wobbles smoothly.
             const float angle = std::atan2(py, px);
-            const float rim = fractalNoise(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0.0f, 3, 0.5f, kDustSeed);
+            const float rim = fractalNoise(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0.0f, 3, 0.5f, dustSeed);
             const float edge = 0.7f + 0.25f * rim; // at most 0.95 of the half-size
             const float body = 1.0f - smoothstep(0.0f, edge, radius);
-            const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, kDustSeed + 17);
+            const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, dustSeed + 17);
             const float alpha = std::pow(body, 0.8f) * (0.75f + 0.7f * lumps);
             // Lighter towards the upper left, as if lit from above; the particle colour tints it.
             const float shade = 0.86f + 0.1f * lumps - 0.05f * (px - py) * body;
@@ -107,7 +107,7 @@ std::vector<uint8_t> ddsHeader(int width, int height, uint32_t levels, uint32_t 
 void generateDust(const std::string& resourcesDir) {
     const int flags = squish::kDxt5 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
 
-    std::vector<RgbaImage> levels{drawPuff(kDustSize)};
+    std::vector<RgbaImage> levels{drawPuff(dustSize)};
     while (levels.back().width > 1 || levels.back().height > 1)
         levels.push_back(halve(levels.back()));
 
@@ -118,12 +118,12 @@ void generateDust(const std::string& resourcesDir) {
         data.insert(data.end(), blocks.begin(), blocks.end());
     }
 
-    const uint32_t linearSize = static_cast<uint32_t>(squish::GetStorageRequirements(kDustSize, kDustSize, flags));
+    const uint32_t linearSize = static_cast<uint32_t>(squish::GetStorageRequirements(dustSize, dustSize, flags));
     // Readers of mip-mapped files take twice the level-0 size as the data block;
     // pad with zeros so that block is complete (the chain itself is smaller).
     data.resize(std::max<size_t>(data.size(), 2 * static_cast<size_t>(linearSize)), 0);
 
-    std::vector<uint8_t> file = ddsHeader(kDustSize, kDustSize, static_cast<uint32_t>(levels.size()), linearSize);
+    std::vector<uint8_t> file = ddsHeader(dustSize, dustSize, static_cast<uint32_t>(levels.size()), linearSize);
     file.insert(file.end(), data.begin(), data.end());
     writeFile(resourcesDir + "/texures/dustParticle.DDS", file);
 }

@@ -50,7 +50,7 @@ Color strawStalks(float u, float v, int cellsU, int cellsV, uint32_t seed) {
 
 // Coarse woven cloth: two sets of threads crossing.
 float weave(float u, float v, float threadsU, float threadsV) {
-    const float a = std::sin(u * threadsU * 6.2831853f), b = std::sin(v * threadsV * 6.2831853f);
+    const float a = std::sin(u * threadsU * (2.0f * pi)), b = std::sin(v * threadsV * (2.0f * pi));
     const bool over = (static_cast<int>(std::floor(u * threadsU)) + static_cast<int>(std::floor(v * threadsV))) % 2 == 0;
     return 0.75f + 0.25f * (over ? std::fabs(a) : std::fabs(b));
 }
@@ -83,7 +83,7 @@ Image paintStrawTexture() {
             const float d = std::fabs(u - twine);
             if (d < twineHalfWidth * 1.6f) {
                 // Orange baler twine, twisted, pressing into the straw.
-                const float twist = 0.8f + 0.2f * std::sin((v * 60.0f + u * 400.0f) * 3.1415926f);
+                const float twist = 0.8f + 0.2f * std::sin((v * 60.0f + u * 400.0f) * pi);
                 const Color string = rgb(0xd0562a) * twist;
                 c = d < twineHalfWidth ? string : c * 0.55f;
             }
@@ -178,8 +178,11 @@ Image paintScarecrowTexture() {
     });
     paintRect(image, straw, [](float u, float v) { return strawStalks(v, u, 2, 3, 711u); });
     paintRect(image, trousers, [](float u, float v) {
-        // Faded denim twill with a patch.
-        const float twill = 0.85f + 0.15f * std::sin((u * 120.0f + v * 60.0f) * 3.1415926f);
+        // Faded denim twill with a patch. The twill's phase turns by the float
+        // one step below pi per unit, not by pi itself: the rounding of some
+        // of the cloth's pixels depends on that last bit.
+        const float twillTurn = std::nextafter(pi, 0.0f);
+        const float twill = 0.85f + 0.15f * std::sin((u * 120.0f + v * 60.0f) * twillTurn);
         Color c = mix(rgb(0x2c4a78), rgb(0x5e7ea8), fractal(u, v, 6, 3, 4, 713u)) * twill;
         const float patch = std::max(std::fabs(u - 0.3f) * 1.0f, std::fabs(v - 0.5f) * 0.5f);
         if (patch < 0.09f)

@@ -10,6 +10,7 @@
 #include "CourseRoute.h"
 #include "Generators.h"
 #include "MeshBuilder.h"
+#include "Procedural.h"
 #include "Terrain.h"
 #include "TextureAtlas.h"
 
@@ -27,7 +28,7 @@ constexpr int cellsPerTile = 2;
 constexpr float tileDepth = cellsPerTile * terrainSpacing;
 constexpr float tileWidth = tileDepth * static_cast<float>(GroundAtlas::size) / GroundAtlas::tileRows;
 // Cells steeper than this are rock.
-const float rockSlopeCosine = std::cos(52.0f * 3.14159265f / 180.0f);
+const float rockSlopeCosine = std::cos(52.0f * pi / 180.0f);
 
 struct GroundPoint {
     glm::vec3 position;

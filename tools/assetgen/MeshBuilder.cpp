@@ -11,12 +11,11 @@
 #include <glm/matrix.hpp>
 
 #include "AssetWriters.h"
+#include "Procedural.h"
 
 namespace assetgen {
 
 namespace {
-
-constexpr float pi = 3.14159265358979f;
 
 glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
     return glm::cross(b - a, c - a);

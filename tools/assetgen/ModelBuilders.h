@@ -2,6 +2,7 @@
 
 // Builders of the game's models, one function per model file. Each returns
 // the finished mesh (normals set, texture coordinates in its texture's atlas).
+// The table in Models.cpp names the file each one builds.
 
 #include <functional>
 

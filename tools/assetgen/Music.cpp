@@ -20,51 +20,57 @@ namespace assetgen {
 
 namespace {
 
-const char* const kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-const double kBeatsPerMinute = 150.0;
+constexpr const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr double beatsPerMinute = 150.0;
 
 // MIDI channels and their General MIDI instruments.
-enum Channel { kFiddle = 0, kBass = 1, kGuitar = 2, kBanjo = 3, kAccordion = 4, kXylophone = 5, kPizzicato = 6, kDrums = 9 };
+namespace Channel {
+constexpr int fiddle = 0, bass = 1, guitar = 2, banjo = 3, accordion = 4, xylophone = 5, pizzicato = 6, drums = 9;
+} // namespace Channel
 
-const std::vector<ChannelSetup> kChannels = {
+const std::vector<ChannelSetup> channelSetups = {
     // channel, program, volume, pan, reverb send
-    {kFiddle, 110, 112, 70, 40},    {kBass, 32, 112, 64, 15},      {kGuitar, 25, 84, 92, 30},
-    {kBanjo, 105, 96, 38, 30},      {kAccordion, 21, 112, 56, 40}, {kXylophone, 13, 115, 60, 45},
-    {kPizzicato, 45, 110, 70, 35},  {kDrums, 0, 100, 64, 25},
+    {Channel::fiddle, 110, 112, 70, 40},   {Channel::bass, 32, 112, 64, 15},
+    {Channel::guitar, 25, 84, 92, 30},     {Channel::banjo, 105, 96, 38, 30},
+    {Channel::accordion, 21, 112, 56, 40}, {Channel::xylophone, 13, 115, 60, 45},
+    {Channel::pizzicato, 45, 110, 70, 35}, {Channel::drums, 0, 100, 64, 25},
 };
 
 // General MIDI drum keys.
-enum Drum { kKick = 36, kSnare = 38, kClap = 39, kClosedHat = 42, kOpenHat = 46, kLowTom = 45, kMidTom = 47,
-            kHighTom = 50, kCrash = 49, kRide = 51, kTambourine = 54, kWoodBlock = 76 };
+namespace Drum {
+constexpr int kick = 36, snare = 38, clap = 39, closedHat = 42, openHat = 46, lowTom = 45, midTom = 47, highTom = 50;
+constexpr int crash = 49, ride = 51, tambourine = 54, woodBlock = 76;
+} // namespace Drum
 
 // Bar numbers (0-based) where each part starts.
-const int kIntro = 0, kTuneA = 4, kTuneB = 20, kBreak = 36, kTuneAAgain = 44, kEnding = 60, kBars = 64;
+constexpr int introStart = 0, tuneAStart = 4, tuneBStart = 20, breakStart = 36, tuneAAgainStart = 44, endingStart = 60;
+constexpr int barCount = 64;
 
 // Tune A: sixteen bars of fiddle melody, and its chords.
-const char* const kMelodyA =
+constexpr const char* tuneAMelody =
     "D5 G5 G5 A5 B5:2 G5:2 | B5 A5 B5 G5 D5:2 B4:2 | E5 G5 G5 A5 C6:2 E6 D6 | B5:2 G5:2 D5:3 D5 | "
     "G5 G5 B5 A5 D6:2 B5:2 | E6:2 D6 B5 G5:2 E5:2 | A5 B5 C6 A5 F#5 G5 A5 F#5 | F#5:2 A5:2 D6:3 D5 | "
     "D5 G5 G5 A5 B5:2 G5:2 | B5 A5 B5 G5 D5:2 B4:2 | E5 G5 G5 A5 C6:2 E6:2 | D6:2 B5 G5 D6:2 B5 G5 | "
     "E6 D6 C6 D6 E6 C6 G5 E5 | D5 G5 B5 D6 B5:2 G5:2 | A5 G5 F#5 E5 D5 E5 F#5 A5 | G5:6 r:2";
-const char* const kChordsA = "G G C G G Em7 Am,D D G G C G C G D G";
+constexpr const char* tuneAChords = "G G C G G Em7 Am,D D G G C G C G D G";
 
 // Tune B: bouncier, starting on the subdominant.
-const char* const kMelodyB =
+constexpr const char* tuneBMelody =
     "E5 E5 r E5 G5 E5 C5:2 | E5 D5 C5 D5 E5:2 C5:2 | D5 D5 r D5 G5 D5 B4:2 | B4 A4 G4 A4 B4:2 G4:2 | "
     "F#4 A4 D5 F#5 A5:2 F#5:2 | F#5 E5 D5 E5 F#5:2 A5:2 | G5:2 D5:2 B4:2 D5:2 | G5:4 r:2 D5 D5 | "
     "E5 E5 r E5 G5 E5 C6:2 | C6 B5 G5 F5 E5:2 C5:2 | D5 D5 r D5 G5 D5 B5:2 | G5 F#5 E5 D5 B4:2 E5:2 | "
     "C5 E5 A5 C6 E6 C6 A5 G5 | F#5 A5 D6 A5 F#5 E5 D5 F#5 | G5:2 B5:2 D6:2 B5:2 | G5:4 r:4";
-const char* const kChordsB = "C C G G D D G G C C G Em Am D G G";
+constexpr const char* tuneBChords = "C C G G D D G G C C G Em Am D G G";
 
-const char* const kChordsIntro = "G G C D7";
-const char* const kIntroPickup = "r:8 | r:8 | r:8 | r:4 F#4 G4 A4 C5";
+constexpr const char* introChords = "G G C D7";
+constexpr const char* introPickup = "r:8 | r:8 | r:8 | r:4 F#4 G4 A4 C5";
 
 // The ending: an arpeggio run, then "shave and a haircut" with the band
 // stopping to play only the last two notes with the melody.
-const char* const kEndingMelody = "G5 B5 D6 B5 G5 B5 D6 B5 | E6 C6 G5 E5 F#5 A5 D6 C6 | G5:2 D5 D5 E5:2 D5:2 | r:2 F#5:2 G5:2 r:2";
-const char* const kChordsEnding = "G C,D"; // the band's two bars before the stop-time
+constexpr const char* endingMelody = "G5 B5 D6 B5 G5 B5 D6 B5 | E6 C6 G5 E5 F#5 A5 D6 C6 | G5:2 D5 D5 E5:2 D5:2 | r:2 F#5:2 G5:2 r:2";
+constexpr const char* endingChords = "G C,D"; // the band's two bars before the stop-time
 
-const int kScaleOfG[7] = {7, 9, 11, 0, 2, 4, 6};
+constexpr int scaleOfG[7] = {7, 9, 11, 0, 2, 4, 6};
 
 double barBeat(int bar) { return bar * 4.0; }
 
@@ -100,9 +106,9 @@ void addThirdBelow(Score& score, int channel, int bar, const std::string& line, 
         if (note.key < 0)
             continue;
         int below = note.key - 3;
-        const int* degree = std::find(kScaleOfG, kScaleOfG + 7, note.key % 12);
-        if (degree != kScaleOfG + 7) {
-            const int target = kScaleOfG[(degree - kScaleOfG + 5) % 7];
+        const int* degree = std::find(scaleOfG, scaleOfG + 7, note.key % 12);
+        if (degree != scaleOfG + 7) {
+            const int target = scaleOfG[(degree - scaleOfG + 5) % 7];
             below = note.key - ((note.key % 12 - target + 12) % 12);
         }
         const double beat = barBeat(bar) + note.beat;
@@ -127,7 +133,7 @@ void addBass(Score& score, int channel, int bar, const std::vector<std::vector<C
         score.add(start + 2.0, 0.9, channel, third, humanise(velocity, start + 2.0, channel, 4));
         if (walk && b + 1 < chords.size() && chords[b + 1][0].root != beats[2].root) {
             const int next = keyAtOrAbove(chords[b + 1][0].root, 40);
-            const bool wholeStepInScale = std::find(kScaleOfG, kScaleOfG + 7, (next + 10) % 12) != kScaleOfG + 7;
+            const bool wholeStepInScale = std::find(scaleOfG, scaleOfG + 7, (next + 10) % 12) != scaleOfG + 7;
             score.add(start + 3.0, 0.9, channel, next - (wholeStepInScale ? 2 : 1), humanise(velocity - 6, start + 3.0, channel, 4));
         }
     }
@@ -152,7 +158,7 @@ void addOffbeatStrums(Score& score, int channel, int bar, const std::vector<std:
 
 // Banjo forward rolls: eighth notes through the chord tones, ringing on.
 void addBanjoRolls(Score& score, int channel, int bar, const std::vector<std::vector<Chord>>& chords, int velocity) {
-    static const int kRoll[8] = {0, 1, 2, 3, 1, 2, 3, 1};
+    static constexpr int rollOrder[8] = {0, 1, 2, 3, 1, 2, 3, 1};
     for (size_t b = 0; b < chords.size(); ++b) {
         for (int eighth = 0; eighth < 8; ++eighth) {
             const Chord& chord = chords[b][eighth / 2];
@@ -160,7 +166,7 @@ void addBanjoRolls(Score& score, int channel, int bar, const std::vector<std::ve
             const int root = keyAtOrAbove(chord.root, 62); // D4 upwards
             const int tones[4] = {root, keyAtOrAbove(classes[1], root), keyAtOrAbove(classes[2], root), root + 12};
             const double beat = barBeat(bar + static_cast<int>(b)) + eighth * 0.5;
-            score.add(beat, 0.7, channel, tones[kRoll[eighth]], humanise(velocity + (eighth % 2 ? 0 : 6), beat, channel, 6));
+            score.add(beat, 0.7, channel, tones[rollOrder[eighth]], humanise(velocity + (eighth % 2 ? 0 : 6), beat, channel, 6));
         }
     }
 }
@@ -172,35 +178,36 @@ enum class Groove { Light, Driving, Full };
 void addDrumBar(Score& score, int bar, Groove groove, bool crash) {
     const double start = barBeat(bar);
     auto hit = [&](double beat, int key, int velocity) {
-        score.add(start + beat, 0.25, kDrums, key, humanise(velocity, start + beat, key, 6));
+        score.add(start + beat, 0.25, Channel::drums, key, humanise(velocity, start + beat, key, 6));
     };
     if (crash)
-        hit(0.0, kCrash, 100);
+        hit(0.0, Drum::crash, 100);
     for (double beat : {0.0, 2.0})
-        hit(beat, kKick, 108);
-    hit(2.5, kKick, 70);
+        hit(beat, Drum::kick, 108);
+    hit(2.5, Drum::kick, 70);
     for (double beat : {1.0, 3.0})
-        hit(beat, kSnare, groove == Groove::Light ? 80 : 96);
+        hit(beat, Drum::snare, groove == Groove::Light ? 80 : 96);
     for (int eighth = 0; eighth < 8; ++eighth) {
         const double beat = eighth * 0.5;
         if (groove == Groove::Full)
-            hit(beat, eighth == 7 ? kOpenHat : kRide, eighth % 2 ? 62 : 80);
+            hit(beat, eighth == 7 ? Drum::openHat : Drum::ride, eighth % 2 ? 62 : 80);
         else
-            hit(beat, kClosedHat, eighth % 2 ? 58 : 76);
+            hit(beat, Drum::closedHat, eighth % 2 ? 58 : 76);
         if (groove != Groove::Light && eighth % 2 == 1)
-            hit(beat, kTambourine, 64);
+            hit(beat, Drum::tambourine, 64);
     }
 }
 
 // A one-bar fill into the next part: snare, then toms rolling down.
 void addDrumFill(Score& score, int bar) {
     const double start = barBeat(bar);
-    score.add(start, 0.25, kDrums, kKick, 108);
-    score.add(start + 1.0, 0.25, kDrums, kSnare, 90);
-    const int toms[8] = {kSnare, kSnare, kHighTom, kHighTom, kMidTom, kMidTom, kLowTom, kLowTom};
+    score.add(start, 0.25, Channel::drums, Drum::kick, 108);
+    score.add(start + 1.0, 0.25, Channel::drums, Drum::snare, 90);
+    const int toms[8] = {Drum::snare,  Drum::snare,  Drum::highTom, Drum::highTom,
+                         Drum::midTom, Drum::midTom, Drum::lowTom,  Drum::lowTom};
     for (int sixteenth = 0; sixteenth < 8; ++sixteenth) {
         const double beat = 2.0 + sixteenth * 0.25;
-        score.add(start + beat, 0.2, kDrums, toms[sixteenth], humanise(72 + sixteenth * 5, start + beat, kDrums, 4));
+        score.add(start + beat, 0.2, Channel::drums, toms[sixteenth], humanise(72 + sixteenth * 5, start + beat, Channel::drums, 4));
     }
 }
 
@@ -216,73 +223,73 @@ void addDrums(Score& score, int firstBar, int bars, Groove groove, bool fillAtEn
 // The full band under a part: bass, guitar and drums, and the banjo if asked.
 void addBand(Score& score, int bar, const char* chordText, Groove groove, bool banjo, bool fillAtEnd) {
     const auto chords = parseProgression(chordText);
-    addBass(score, kBass, bar, chords, 96);
-    addOffbeatStrums(score, kGuitar, bar, chords, 72);
+    addBass(score, Channel::bass, bar, chords, 96);
+    addOffbeatStrums(score, Channel::guitar, bar, chords, 72);
     if (banjo)
-        addBanjoRolls(score, kBanjo, bar, chords, 68);
+        addBanjoRolls(score, Channel::banjo, bar, chords, 68);
     addDrums(score, bar, static_cast<int>(chords.size()), groove, fillAtEnd);
 }
 
 // The break: xylophone on the first half of tune A over pizzicato bass and a
 // woodblock, the drums joining with a fill in the last bar.
 void addBreak(Score& score) {
-    addLine(score, kXylophone, kBreak, firstBars(kMelodyA, 8), 108, 0, 0.6);
-    const auto chordsA = parseProgression(kChordsA);
+    addLine(score, Channel::xylophone, breakStart, firstBars(tuneAMelody, 8), 108, 0, 0.6);
+    const auto chordsA = parseProgression(tuneAChords);
     const std::vector<std::vector<Chord>> chords(chordsA.begin(), chordsA.begin() + 8);
-    addBass(score, kPizzicato, kBreak, chords, 100, false);
+    addBass(score, Channel::pizzicato, breakStart, chords, 100, false);
     for (int b = 0; b < 7; ++b) {
-        const double start = barBeat(kBreak + b);
+        const double start = barBeat(breakStart + b);
         for (double beat : {1.0, 3.0})
-            score.add(start + beat, 0.2, kDrums, kWoodBlock, humanise(84, start + beat, kDrums, 5));
-        score.add(start, 0.25, kDrums, kKick, 80);
+            score.add(start + beat, 0.2, Channel::drums, Drum::woodBlock, humanise(84, start + beat, Channel::drums, 5));
+        score.add(start, 0.25, Channel::drums, Drum::kick, 80);
         if (b >= 4)
             for (double beat : {1.0, 3.0})
-                score.add(start + beat, 0.2, kDrums, kClap, humanise(70, start + beat, kDrums, 5));
+                score.add(start + beat, 0.2, Channel::drums, Drum::clap, humanise(70, start + beat, Channel::drums, 5));
     }
-    addDrumFill(score, kBreak + 7);
+    addDrumFill(score, breakStart + 7);
 }
 
 // The ending: two bars of band, then stop-time hits with the last notes.
 void addEnding(Score& score) {
-    addLine(score, kFiddle, kEnding, kEndingMelody, 100);
-    addLine(score, kAccordion, kEnding, kEndingMelody, 84, -12);
-    const auto runningBars = parseProgression(kChordsEnding);
-    addBass(score, kBass, kEnding, runningBars, 96);
-    addOffbeatStrums(score, kGuitar, kEnding, runningBars, 72);
-    addBanjoRolls(score, kBanjo, kEnding, runningBars, 62);
-    addDrumBar(score, kEnding, Groove::Full, true);
-    addDrumBar(score, kEnding + 1, Groove::Full, false);
+    addLine(score, Channel::fiddle, endingStart, endingMelody, 100);
+    addLine(score, Channel::accordion, endingStart, endingMelody, 84, -12);
+    const auto runningBars = parseProgression(endingChords);
+    addBass(score, Channel::bass, endingStart, runningBars, 96);
+    addOffbeatStrums(score, Channel::guitar, endingStart, runningBars, 72);
+    addBanjoRolls(score, Channel::banjo, endingStart, runningBars, 62);
+    addDrumBar(score, endingStart, Groove::Full, true);
+    addDrumBar(score, endingStart + 1, Groove::Full, false);
     // Stop-time: the band hits beat 1 of "shave", then "two bits" on beats 2 and 3 of the last bar.
-    const double hits[3] = {barBeat(kEnding + 2), barBeat(kEnding + 3) + 1.0, barBeat(kEnding + 3) + 2.0};
+    const double hits[3] = {barBeat(endingStart + 2), barBeat(endingStart + 3) + 1.0, barBeat(endingStart + 3) + 2.0};
     const int bassKeys[3] = {43, 50, 43};                 // G2, D3, G2
     const std::vector<int> chordKeys[3] = {{55, 59, 62, 67}, {54, 57, 62, 66}, {55, 59, 62, 67}};
     for (int i = 0; i < 3; ++i) {
         const bool last = i == 2;
-        score.add(hits[i], last ? 2.5 : 0.5, kBass, bassKeys[i], 110);
+        score.add(hits[i], last ? 2.5 : 0.5, Channel::bass, bassKeys[i], 110);
         for (size_t k = 0; k < chordKeys[i].size(); ++k)
-            score.add(hits[i] + 0.015 * k, last ? 2.5 : 0.4, kGuitar, chordKeys[i][k], 88);
-        score.add(hits[i], 0.25, kDrums, kKick, 112);
-        score.add(hits[i], 0.25, kDrums, last ? kCrash : kSnare, last ? 110 : 100);
+            score.add(hits[i] + 0.015 * k, last ? 2.5 : 0.4, Channel::guitar, chordKeys[i][k], 88);
+        score.add(hits[i], 0.25, Channel::drums, Drum::kick, 112);
+        score.add(hits[i], 0.25, Channel::drums, last ? Drum::crash : Drum::snare, last ? 110 : 100);
     }
 }
 
 Score composeRaceTune() {
     Score score;
     // Intro: the band sets the groove, the fiddle picks up into tune A.
-    addBand(score, kIntro, kChordsIntro, Groove::Light, false, false);
-    addLine(score, kFiddle, kIntro, kIntroPickup, 96);
+    addBand(score, introStart, introChords, Groove::Light, false, false);
+    addLine(score, Channel::fiddle, introStart, introPickup, 96);
 
-    addBand(score, kTuneA, kChordsA, Groove::Light, false, true);
-    addLine(score, kFiddle, kTuneA, kMelodyA, 100);
+    addBand(score, tuneAStart, tuneAChords, Groove::Light, false, true);
+    addLine(score, Channel::fiddle, tuneAStart, tuneAMelody, 100);
 
-    addBand(score, kTuneB, kChordsB, Groove::Driving, true, true);
-    addLine(score, kFiddle, kTuneB, kMelodyB, 100);
+    addBand(score, tuneBStart, tuneBChords, Groove::Driving, true, true);
+    addLine(score, Channel::fiddle, tuneBStart, tuneBMelody, 100);
 
     addBreak(score);
 
-    addBand(score, kTuneAAgain, kChordsA, Groove::Full, true, true);
-    addLine(score, kAccordion, kTuneAAgain, kMelodyA, 100);
-    addThirdBelow(score, kFiddle, kTuneAAgain, kMelodyA, 74);
+    addBand(score, tuneAAgainStart, tuneAChords, Groove::Full, true, true);
+    addLine(score, Channel::accordion, tuneAAgainStart, tuneAMelody, 100);
+    addThirdBelow(score, Channel::fiddle, tuneAAgainStart, tuneAMelody, 74);
 
     addEnding(score);
     return score;
@@ -291,8 +298,8 @@ Score composeRaceTune() {
 } // namespace
 
 void generateMusic(const std::string& resourcesDir) {
-    static_assert(kEnding + 4 == kBars, "the ending closes the piece");
-    const StereoAudio audio = renderScore(composeRaceTune(), kChannels, kBeatsPerMinute, 1.5, kSoundFont);
+    static_assert(endingStart + 4 == barCount, "the ending closes the piece");
+    const StereoAudio audio = renderScore(composeRaceTune(), channelSetups, beatsPerMinute, 1.5, soundFont);
     // Peaks at about -1 dBFS: loud, with headroom so nothing clips.
     writeFile(resourcesDir + "/sounds/tundel_sheep_version.wav", encodeWav(audio, 0.89f));
 }

@@ -7,13 +7,6 @@
 
 namespace assetgen {
 
-Color rgb(uint32_t hex) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f};
-}
-
-Color mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
-
 void paintRect(Image& image, const PixelRect& rect, const std::function<Color(float u, float v)>& paint) {
     for (int y = 0; y < rect.h; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(rect.h);

@@ -1,24 +1,16 @@
 #pragma once
 
-// Small helpers for painting the generated textures: colours as floats, a
-// painter per rectangle, seamless noise addressed by position in the rectangle.
+// Small helpers for painting the generated textures: a painter per rectangle,
+// seamless noise addressed by position in the rectangle.
 
 #include <cstdint>
 #include <functional>
-
-#include <glm/vec3.hpp>
 
 #include "AssetWriters.h"
 #include "Procedural.h"
 #include "TextureAtlas.h"
 
 namespace assetgen {
-
-using Color = glm::vec3; // linear 0..1 per channel
-
-// A colour from 0xRRGGBB.
-Color rgb(uint32_t hex);
-Color mix(const Color& a, const Color& b, float t);
 
 // Fills `rect` of the image: paint(u, v) gets the pixel's centre as fractions
 // of the rectangle (u to the right, v downwards, both in [0, 1)).

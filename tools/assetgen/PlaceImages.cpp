@@ -18,24 +18,13 @@ namespace assetgen {
 
 namespace {
 
-const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // Storage size and the 4:3 layout space the design is drawn in.
-const int kImageSize = 1024;
-const float kLayoutWidth = 1024.0f;
-const float kLayoutHeight = 768.0f;
-const float kRowsPerLayoutUnit = kImageSize / kLayoutHeight; // vertical stretch from layout to storage
-
-const float kPi = 3.14159265f;
-
-struct Colour {
-    float r, g, b;
-};
-
-Colour mix(Colour a, Colour b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Colour scale(Colour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
+constexpr int imageSize = 1024;
+constexpr float layoutWidth = 1024.0f;
+constexpr float layoutHeight = 768.0f;
+constexpr float rowsPerLayoutUnit = imageSize / layoutHeight; // vertical stretch from layout to storage
 
 // Coverage of a shape from its signed distance (negative inside), with a
 // one-pixel soft edge: the anti-aliasing of every shape below.
@@ -45,36 +34,36 @@ float coverage(float distance) { return clamp01(0.5f - distance); }
 struct PlaceTheme {
     const char* number;
     const char* suffix;
-    Colour metalLight, metal, metalDark;
+    Color metalLight, metal, metalDark;
 };
 
-const PlaceTheme kThemes[4] = {
+const PlaceTheme themes[4] = {
     {"1", "st", {1.00f, 0.93f, 0.55f}, {0.93f, 0.71f, 0.13f}, {0.55f, 0.36f, 0.04f}}, // gold
     {"2", "nd", {0.97f, 0.98f, 1.00f}, {0.75f, 0.78f, 0.82f}, {0.40f, 0.43f, 0.48f}}, // silver
     {"3", "rd", {0.98f, 0.78f, 0.58f}, {0.80f, 0.50f, 0.24f}, {0.45f, 0.24f, 0.09f}}, // bronze
     {"4", "th", {0.70f, 0.92f, 0.65f}, {0.30f, 0.66f, 0.33f}, {0.12f, 0.34f, 0.15f}}, // green
 };
 
-const Colour kDisc = {0.10f, 0.16f, 0.38f};
-const Colour kDiscCentre = {0.20f, 0.30f, 0.62f};
-const Colour kOutline = {0.06f, 0.06f, 0.12f};
-const Colour kSkyLight = {0.60f, 0.82f, 0.98f};
-const Colour kSkyDeep = {0.30f, 0.58f, 0.90f};
-const Colour kGrass = {0.36f, 0.66f, 0.25f};
-const Colour kGrassDark = {0.22f, 0.48f, 0.17f};
+const Color discColour = {0.10f, 0.16f, 0.38f};
+const Color discCentreColour = {0.20f, 0.30f, 0.62f};
+const Color outlineColour = {0.06f, 0.06f, 0.12f};
+const Color skyLight = {0.60f, 0.82f, 0.98f};
+const Color skyDeep = {0.30f, 0.58f, 0.90f};
+const Color grassLight = {0.36f, 0.66f, 0.25f};
+const Color grassDark = {0.22f, 0.48f, 0.17f};
 
 // The rosette, in layout units.
-const float kCentreX = 512.0f, kCentreY = 330.0f;
-const float kRosetteRadius = 262.0f;
-const float kDiscRadius = 184.0f;
+constexpr float centreX = 512.0f, centreY = 330.0f;
+constexpr float rosetteRadius = 262.0f;
+constexpr float discRadius = 184.0f;
 
 // A grey-scale mask in storage pixels, 0 = empty, 1 = full.
 struct Mask {
-    std::vector<float> value = std::vector<float>(static_cast<size_t>(kImageSize) * kImageSize, 0.0f);
+    std::vector<float> value = std::vector<float>(static_cast<size_t>(imageSize) * imageSize, 0.0f);
     float at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= kImageSize || y >= kImageSize)
+        if (x < 0 || y < 0 || x >= imageSize || y >= imageSize)
             return 0.0f;
-        return value[static_cast<size_t>(y) * kImageSize + x];
+        return value[static_cast<size_t>(y) * imageSize + x];
     }
 };
 
@@ -112,10 +101,10 @@ public:
     // like the rest of the design.
     void draw(Mask& mask, const char* text, int size, float left, float baseline) {
         setSize(size);
-        FT_Matrix stretch{0x10000, 0, 0, static_cast<FT_Fixed>(kRowsPerLayoutUnit * 0x10000)};
+        FT_Matrix stretch{0x10000, 0, 0, static_cast<FT_Fixed>(rowsPerLayoutUnit * 0x10000)};
         FT_Set_Transform(face_, &stretch, nullptr);
         float penX = left;
-        const float baselineRow = baseline * kRowsPerLayoutUnit;
+        const float baselineRow = baseline * rowsPerLayoutUnit;
         for (const char* c = text; *c; ++c) {
             loadGlyph(*c, FT_LOAD_RENDER);
             const FT_GlyphSlot glyph = face_->glyph;
@@ -125,9 +114,9 @@ public:
             for (unsigned row = 0; row < bitmap.rows; ++row) {
                 for (unsigned col = 0; col < bitmap.width; ++col) {
                     const int x = x0 + static_cast<int>(col), y = y0 + static_cast<int>(row);
-                    if (x < 0 || y < 0 || x >= kImageSize || y >= kImageSize)
+                    if (x < 0 || y < 0 || x >= imageSize || y >= imageSize)
                         continue;
-                    float& cell = mask.value[static_cast<size_t>(y) * kImageSize + x];
+                    float& cell = mask.value[static_cast<size_t>(y) * imageSize + x];
                     cell = std::max(cell, bitmap.buffer[row * bitmap.pitch + col] / 255.0f);
                 }
             }
@@ -139,11 +128,11 @@ public:
 private:
     void setSize(int size) {
         if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0)
-            throw std::runtime_error(std::string("cannot size font ") + kFontPath);
+            throw std::runtime_error(std::string("cannot size font ") + fontPath);
     }
     void loadGlyph(char c, FT_Int32 flags) {
         if (FT_Load_Char(face_, static_cast<FT_ULong>(static_cast<unsigned char>(c)), flags) != 0)
-            throw std::runtime_error(std::string("cannot render a glyph of ") + kFontPath);
+            throw std::runtime_error(std::string("cannot render a glyph of ") + fontPath);
     }
 
     FT_Library library_ = nullptr;
@@ -153,18 +142,18 @@ private:
 // Grows a mask by an elliptical pen of `radius` layout units (round on screen).
 Mask dilate(const Mask& source, float radius) {
     const int rx = static_cast<int>(std::ceil(radius));
-    const int ry = static_cast<int>(std::ceil(radius * kRowsPerLayoutUnit));
+    const int ry = static_cast<int>(std::ceil(radius * rowsPerLayoutUnit));
     std::vector<std::pair<int, int>> pen;
     for (int dy = -ry; dy <= ry; ++dy)
         for (int dx = -rx; dx <= rx; ++dx) {
-            const float ex = dx / (radius + 0.5f), ey = dy / (radius * kRowsPerLayoutUnit + 0.5f);
+            const float ex = dx / (radius + 0.5f), ey = dy / (radius * rowsPerLayoutUnit + 0.5f);
             if (ex * ex + ey * ey <= 1.0f)
                 pen.emplace_back(dx, dy);
         }
     // Only the neighbourhood of what is set can change.
-    int minX = kImageSize, minY = kImageSize, maxX = -1, maxY = -1;
-    for (int y = 0; y < kImageSize; ++y)
-        for (int x = 0; x < kImageSize; ++x)
+    int minX = imageSize, minY = imageSize, maxX = -1, maxY = -1;
+    for (int y = 0; y < imageSize; ++y)
+        for (int x = 0; x < imageSize; ++x)
             if (source.at(x, y) > 0.0f) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
@@ -172,45 +161,45 @@ Mask dilate(const Mask& source, float radius) {
                 maxY = std::max(maxY, y);
             }
     Mask grown;
-    for (int y = std::max(0, minY - ry); y <= std::min(kImageSize - 1, maxY + ry); ++y)
-        for (int x = std::max(0, minX - rx); x <= std::min(kImageSize - 1, maxX + rx); ++x) {
+    for (int y = std::max(0, minY - ry); y <= std::min(imageSize - 1, maxY + ry); ++y)
+        for (int x = std::max(0, minX - rx); x <= std::min(imageSize - 1, maxX + rx); ++x) {
             float best = 0.0f;
             for (const auto& offset : pen) {
                 best = std::max(best, source.at(x + offset.first, y + offset.second));
                 if (best >= 1.0f)
                     break;
             }
-            grown.value[static_cast<size_t>(y) * kImageSize + x] = best;
+            grown.value[static_cast<size_t>(y) * imageSize + x] = best;
         }
     return grown;
 }
 
 // Sunburst sky over a rolling green hill.
-Colour background(float x, float y) {
-    const float dx = x - kCentreX, dy = y - kCentreY;
+Color background(float x, float y) {
+    const float dx = x - centreX, dy = y - centreY;
     const float angle = std::atan2(dy, dx);
     const float distance = std::sqrt(dx * dx + dy * dy);
     // Soft-edged rays: a smooth wave in angle, sharpened a little.
     const float ray = clamp01(0.5f + 2.0f * std::sin(angle * 12.0f));
-    Colour sky = mix(kSkyLight, kSkyDeep, clamp01(distance / 700.0f));
-    sky = mix(sky, scale(sky, 1.12f), ray * 0.6f);
+    Color sky = mix(skyLight, skyDeep, clamp01(distance / 700.0f));
+    sky = mix(sky, sky * 1.12f, ray * 0.6f);
     const float hill = 640.0f - 40.0f * std::cos((x - 200.0f) / 260.0f) - 12.0f * std::sin(x / 90.0f);
     const float tufts = fractalNoise(x / 40.0f, y / 40.0f, 0.0f, 3, 0.5f, 77);
-    const Colour grass = mix(kGrassDark, kGrass, clamp01((y - hill) / 140.0f * 0.3f + tufts));
-    Colour colour = mix(sky, grass, coverage(hill - y));
+    const Color grass = mix(grassDark, grassLight, clamp01((y - hill) / 140.0f * 0.3f + tufts));
+    Color colour = mix(sky, grass, coverage(hill - y));
     // Gentle vignette towards the corners keeps the eye on the rosette.
-    const float vx = x / kLayoutWidth - 0.5f, vy = y / kLayoutHeight - 0.5f;
-    return scale(colour, 1.0f - 0.45f * (vx * vx + vy * vy));
+    const float vx = x / layoutWidth - 0.5f, vy = y / layoutHeight - 0.5f;
+    return colour * (1.0f - 0.45f * (vx * vx + vy * vy));
 }
 
 // The two ribbon tails hanging from behind the rosette, with V-notched ends.
 // Returns the coverage and writes the ribbon's colour.
-float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
+float ribbonTails(float x, float y, const PlaceTheme& theme, Color& colour) {
     float best = 0.0f;
     for (int side = -1; side <= 1; side += 2) {
         const float tilt = side * 0.36f; // radians from straight down
         const float ax = std::sin(tilt), ay = std::cos(tilt);
-        const float px = x - kCentreX, py = y - kCentreY;
+        const float px = x - centreX, py = y - centreY;
         const float along = px * ax + py * ay;
         const float across = -px * ay + py * ax;
         const float halfWidth = 68.0f + along * 0.08f; // widening towards the end
@@ -223,7 +212,7 @@ float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
             // A fold down the middle: one half lit, the other shaded, with dark hems.
             const float fold = across * side > 0.0f ? 1.0f : 0.78f;
             const float hem = coverage(std::fabs(across) - (halfWidth - 9.0f));
-            colour = mix(scale(theme.metal, fold), theme.metalDark, 0.55f * (1.0f - hem));
+            colour = mix(theme.metal * fold, theme.metalDark, 0.55f * (1.0f - hem));
         }
     }
     return best;
@@ -231,19 +220,19 @@ float ribbonTails(float x, float y, const PlaceTheme& theme, Colour& colour) {
 
 // The pleated ring of the rosette: a scalloped disc whose pleats shade from
 // light to dark like folded ribbon.
-float pleatedRing(float x, float y, const PlaceTheme& theme, Colour& colour) {
-    const float dx = x - kCentreX, dy = y - kCentreY;
+float pleatedRing(float x, float y, const PlaceTheme& theme, Color& colour) {
+    const float dx = x - centreX, dy = y - centreY;
     const float angle = std::atan2(dy, dx);
     const float radius = std::sqrt(dx * dx + dy * dy);
     const int pleats = 36;
-    const float phase = (angle / (2.0f * kPi) + 0.5f) * pleats;
+    const float phase = (angle / (2.0f * pi) + 0.5f) * pleats;
     const float withinPleat = phase - std::floor(phase);
-    const float edge = kRosetteRadius - 10.0f + 12.0f * std::cos(withinPleat * 2.0f * kPi);
+    const float edge = rosetteRadius - 10.0f + 12.0f * std::cos(withinPleat * 2.0f * pi);
     const float shade = 0.55f + 0.6f * withinPleat;
     colour = withinPleat > 0.5f ? mix(theme.metal, theme.metalLight, (withinPleat - 0.5f) * 2.0f * 0.8f)
                                 : mix(theme.metalDark, theme.metal, shade);
     // Inner darker band where the pleats gather under the disc.
-    colour = mix(colour, theme.metalDark, 0.35f * clamp01(1.0f - (radius - kDiscRadius) / 30.0f));
+    colour = mix(colour, theme.metalDark, 0.35f * clamp01(1.0f - (radius - discRadius) / 30.0f));
     return coverage(radius - edge);
 }
 
@@ -258,51 +247,51 @@ Layers textLayers(Font& font, const PlaceTheme& theme) {
     const int numberSize = 250, suffixSize = 108;
     const float gap = 4.0f;
     const float width = font.measure(theme.number, numberSize) + gap + font.measure(theme.suffix, suffixSize);
-    const float left = kCentreX - width / 2.0f - 6.0f;
-    const float baseline = kCentreY + 88.0f;
+    const float left = centreX - width / 2.0f - 6.0f;
+    const float baseline = centreY + 88.0f;
     Layers layers;
     font.draw(layers.text, theme.number, numberSize, left, baseline);
     font.draw(layers.text, theme.suffix, suffixSize, left + font.measure(theme.number, numberSize) + gap, baseline - 92.0f);
     layers.outline = dilate(layers.text, 7.0f);
     // The shadow is the outline moved down and right, softened by growing it a little more.
     Mask moved;
-    const int shiftX = 8, shiftY = static_cast<int>(std::lround(10.0f * kRowsPerLayoutUnit));
-    for (int y = 0; y < kImageSize; ++y)
-        for (int x = 0; x < kImageSize; ++x)
-            moved.value[static_cast<size_t>(y) * kImageSize + x] = layers.outline.at(x - shiftX, y - shiftY);
+    const int shiftX = 8, shiftY = static_cast<int>(std::lround(10.0f * rowsPerLayoutUnit));
+    for (int y = 0; y < imageSize; ++y)
+        for (int x = 0; x < imageSize; ++x)
+            moved.value[static_cast<size_t>(y) * imageSize + x] = layers.outline.at(x - shiftX, y - shiftY);
     layers.shadow = dilate(moved, 3.0f);
     return layers;
 }
 
 Image drawPlaceImage(Font& font, const PlaceTheme& theme) {
     const Layers layers = textLayers(font, theme);
-    Image image(kImageSize, kImageSize);
-    for (int row = 0; row < kImageSize; ++row) {
-        for (int col = 0; col < kImageSize; ++col) {
-            const float x = col + 0.5f, y = (row + 0.5f) / kRowsPerLayoutUnit;
-            Colour colour = background(x, y);
+    Image image(imageSize, imageSize);
+    for (int row = 0; row < imageSize; ++row) {
+        for (int col = 0; col < imageSize; ++col) {
+            const float x = col + 0.5f, y = (row + 0.5f) / rowsPerLayoutUnit;
+            Color colour = background(x, y);
 
-            Colour ribbon{};
-            colour = mix(colour, scale(colour, 0.6f), 0.6f * ribbonTails(x - 10.0f, y - 14.0f, theme, ribbon)); // shadow
+            Color ribbon{};
+            colour = mix(colour, colour * 0.6f, 0.6f * ribbonTails(x - 10.0f, y - 14.0f, theme, ribbon)); // shadow
             colour = mix(colour, ribbon, ribbonTails(x, y, theme, ribbon));
 
-            const float dx = x - kCentreX, dy = y - kCentreY;
+            const float dx = x - centreX, dy = y - centreY;
             const float radius = std::sqrt(dx * dx + dy * dy);
-            Colour ring{};
-            colour = mix(colour, scale(colour, 0.6f), 0.6f * pleatedRing(x - 10.0f, y - 14.0f, theme, ring)); // shadow
+            Color ring{};
+            colour = mix(colour, colour * 0.6f, 0.6f * pleatedRing(x - 10.0f, y - 14.0f, theme, ring)); // shadow
             colour = mix(colour, ring, pleatedRing(x, y, theme, ring));
 
             // White piping, then the deep blue centre disc with a soft highlight.
-            colour = mix(colour, {0.98f, 0.97f, 0.92f}, coverage(radius - (kDiscRadius + 9.0f)));
-            const float highlight = clamp01(1.0f - std::sqrt((dx + 50.0f) * (dx + 50.0f) + (dy + 70.0f) * (dy + 70.0f)) / kDiscRadius);
-            colour = mix(colour, mix(kDisc, kDiscCentre, highlight), coverage(radius - kDiscRadius));
+            colour = mix(colour, {0.98f, 0.97f, 0.92f}, coverage(radius - (discRadius + 9.0f)));
+            const float highlight = clamp01(1.0f - std::sqrt((dx + 50.0f) * (dx + 50.0f) + (dy + 70.0f) * (dy + 70.0f)) / discRadius);
+            colour = mix(colour, mix(discColour, discCentreColour, highlight), coverage(radius - discRadius));
 
             // The text: shadow, outline, then a metallic fill bright at the top.
-            const size_t i = static_cast<size_t>(row) * kImageSize + col;
-            colour = mix(colour, scale(colour, 0.35f), 0.7f * layers.shadow.value[i]);
-            colour = mix(colour, kOutline, layers.outline.value[i]);
-            const float sheen = clamp01((y - (kCentreY - 110.0f)) / 200.0f);
-            const Colour fill = sheen < 0.5f ? mix(theme.metalLight, theme.metal, sheen * 2.0f)
+            const size_t i = static_cast<size_t>(row) * imageSize + col;
+            colour = mix(colour, colour * 0.35f, 0.7f * layers.shadow.value[i]);
+            colour = mix(colour, outlineColour, layers.outline.value[i]);
+            const float sheen = clamp01((y - (centreY - 110.0f)) / 200.0f);
+            const Color fill = sheen < 0.5f ? mix(theme.metalLight, theme.metal, sheen * 2.0f)
                                              : mix(theme.metal, mix(theme.metal, theme.metalDark, 0.5f), (sheen - 0.5f) * 2.0f);
             colour = mix(colour, fill, layers.text.value[i]);
 
@@ -315,9 +304,9 @@ Image drawPlaceImage(Font& font, const PlaceTheme& theme) {
 } // namespace
 
 void generatePlaceImages(const std::string& resourcesDir) {
-    Font font(kFontPath);
+    Font font(fontPath);
     for (int place = 1; place <= 4; ++place)
-        writeBmp(resourcesDir + "/texures/" + std::to_string(place) + ".bmp", drawPlaceImage(font, kThemes[place - 1]));
+        writeBmp(resourcesDir + "/texures/" + std::to_string(place) + ".bmp", drawPlaceImage(font, themes[place - 1]));
 }
 
 } // namespace assetgen

@@ -16,8 +16,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
 UvRect stuffUv(const PixelRect& r) { return uvOf(r, StuffAtlas::size, StuffAtlas::size); }
 
 // Angle for a coordinate running once around (s = 1 is exactly s = 0 again).

@@ -4,6 +4,13 @@
 
 namespace assetgen {
 
+Color rgb(uint32_t hex) {
+    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+            static_cast<float>(hex & 0xff) / 255.0f};
+}
+
+Color mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
+
 uint32_t hashLattice(int32_t x, int32_t y, int32_t z, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B9u;
     h ^= static_cast<uint32_t>(x) * 0x85EBCA6Bu;

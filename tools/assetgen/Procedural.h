@@ -4,11 +4,26 @@
 #include <cmath>
 #include <cstdint>
 
+#include <glm/vec3.hpp>
+
 namespace assetgen {
 
-// Helpers for images computed per pixel: deterministic noise (the same inputs
-// give the same values on every run: integer hashing, no rand()) and the
-// shaping functions used with it.
+// Helpers for images computed per pixel: colours, deterministic noise (the
+// same inputs give the same values on every run: integer hashing, no rand())
+// and the shaping functions used with it.
+
+// A colour: red, green and blue, linear 0..1 per channel. Every painter,
+// the sky and the place images compute their pixels in this type.
+using Color = glm::vec3;
+
+// A colour from 0xRRGGBB.
+Color rgb(uint32_t hex);
+// The colour t of the way from a to b (t = 0 gives a, t = 1 gives b).
+Color mix(const Color& a, const Color& b, float t);
+
+// π. Every angle in the generator is a float, so π is one too: the float
+// nearest to it.
+constexpr float pi = 3.14159265358979f;
 
 inline float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 

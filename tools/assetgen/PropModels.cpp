@@ -17,8 +17,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
 UvRect stuffUv(const PixelRect& r) { return uvOf(r, StuffAtlas::size, StuffAtlas::size); }
 UvRect strawUv(const PixelRect& r) { return uvOf(r, StrawAtlas::size, StrawAtlas::size); }
 UvRect scarecrowUv(const PixelRect& r) { return uvOf(r, ScarecrowAtlas::size, ScarecrowAtlas::size); }

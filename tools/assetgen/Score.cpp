@@ -6,10 +6,10 @@
 namespace assetgen {
 
 int parsePitch(const std::string& name) {
-    static const int kNaturals[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static constexpr int naturals[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
         throw std::invalid_argument("not a pitch: " + name);
-    int pitchClass = kNaturals[name[0] - 'A'];
+    int pitchClass = naturals[name[0] - 'A'];
     size_t i = 1;
     if (name[i] == '#' || name[i] == 'b') {
         pitchClass += name[i] == '#' ? 1 : -1;

@@ -10,13 +10,12 @@
 
 #include "ModelBuilders.h"
 #include "ModelDimensions.h"
+#include "Procedural.h"
 #include "TextureAtlas.h"
 
 namespace assetgen {
 
 namespace {
-
-constexpr float pi = 3.14159265358979f;
 
 UvRect sheepUv(const PixelRect& r) { return uvOf(r, SheepAtlas::size, SheepAtlas::size); }
 UvRect duckUv(const PixelRect& r) { return uvOf(r, DuckAtlas::size, DuckAtlas::size); }

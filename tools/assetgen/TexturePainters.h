@@ -1,22 +1,23 @@
 #pragma once
 
 // Painters of the game's textures, one per BMP file. Each returns the finished
-// image; the regions of the shared textures are those of TextureAtlas.h.
+// image; the regions of the shared textures are those of TextureAtlas.h. The
+// table in Textures.cpp names the file each one paints.
 
 #include "AssetWriters.h"
 
 namespace assetgen {
 
-Image paintSheepTexture();     // Fur0011_1_M
-Image paintLegTexture();       // leg_texture
-Image paintDuckTexture();      // duck
-Image paintStuffTexture();     // stuff_texture
-Image paintBarnTexture();      // barn_textur
-Image paintWoodTexture();      // woodTexture
-Image paintFlagTexture();      // flag_texture
-Image paintScarecrowTexture(); // scarecrow
-Image paintStoneTexture();     // stone_texture
-Image paintStrawTexture();     // mix_texture
-Image paintGroundTexture();    // ground_texture
+Image paintSheepTexture();
+Image paintLegTexture();
+Image paintDuckTexture();
+Image paintStuffTexture();
+Image paintBarnTexture();
+Image paintWoodTexture();
+Image paintFlagTexture();
+Image paintScarecrowTexture();
+Image paintStoneTexture();
+Image paintStrawTexture();
+Image paintGroundTexture();
 
 } // namespace assetgen

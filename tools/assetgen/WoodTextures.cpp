@@ -12,8 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
 float fraction(float x) { return x - std::floor(x); }
 
 // Furrowed bark: long plates split by dark fissures running along v,
