@@ -9,9 +9,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
     libsquish-dev libfreetype-dev fonts-dejavu-core libfluidsynth-dev timgm6mb-soundfont
     libgl1-mesa-dri libglx-mesa0)
 # What the tests need on top: a virtual display, input and screenshots, test
-# frameworks, and clang with libFuzzer for the fuzzers.
+# frameworks, clang with libFuzzer for the fuzzers, and Python for the
+# include-layer check.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev)
+    clang-14 libclang-rt-14-dev python3)
 
 # Installs the listed Debian packages that are missing. As root it uses apt-get;
 # otherwise it prints the one command needed and fails.

@@ -196,16 +196,33 @@ protected:
     }
 };
 
+// Counts the primitives drawn from its creation until result() is asked.
+class PrimitivesCount {
+public:
+    PrimitivesCount() {
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    }
+    ~PrimitivesCount() { glDeleteQueries(1, &query); }
+    PrimitivesCount(const PrimitivesCount&) = delete;
+    PrimitivesCount& operator=(const PrimitivesCount&) = delete;
+
+    GLuint result() {
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint primitives = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        return primitives;
+    }
+
+private:
+    GLuint query = 0;
+};
+
 TEST_F(ParticleDrawTest, OneInstancedDrawOfEveryParticleInTheView) {
     renderedVertices = 0;
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    PrimitivesCount counter;
     emitter->draw(0);
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    GLuint primitives = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries(1, &query);
+    const GLuint primitives = counter.result();
 
     EXPECT_EQ(primitives, 2u * 25u) << "a two-triangle strip per particle";
     EXPECT_EQ(renderedVertices, 25);

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "ArrayBuffer.h"
 #include "Camera.h"
 #include "FrameBuffer.h"
 #include "Pixels.h"
@@ -43,21 +44,13 @@ protected:
         const float corners[12] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0};
         const float centreAndSize[4] = {centre.x, centre.y, centre.z, size};
         const unsigned char tint[4] = {255, 255, 255, 255};
-        GLuint buffers[3];
-        glGenBuffers(3, buffers);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof centreAndSize, centreAndSize, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        ArrayBuffer cornerBuffer(sizeof corners, corners, GL_STATIC_DRAW);
+        ArrayBuffer centreBuffer(sizeof centreAndSize, centreAndSize, GL_STATIC_DRAW);
+        ArrayBuffer tintBuffer(sizeof tint, tint, GL_STATIC_DRAW);
+        cornerBuffer.feedAttribute(0, 3, GL_FLOAT, false);
+        centreBuffer.feedAttribute(1, 4, GL_FLOAT, false);
         glVertexAttribDivisor(1, 1);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof tint, tint, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+        tintBuffer.feedAttribute(2, 4, GL_UNSIGNED_BYTE, true);
         glVertexAttribDivisor(2, 1);
 
         glEnable(GL_BLEND);
@@ -71,7 +64,6 @@ protected:
         for (GLuint location : {0u, 1u, 2u})
             glDisableVertexAttribArray(location);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDeleteBuffers(3, buffers);
         return readTexture(colour);
     }
 };

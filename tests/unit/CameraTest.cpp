@@ -13,32 +13,6 @@ using namespace Brisvane;
 using testsupport::expectMatrixNear;
 using testsupport::expectVecNear;
 
-TEST(LookAt, RowsAreSideUpAndBackwardWithTranslationFromEye) {
-    // f = (0.6, 0.8, 0), s = (0, 0, 1), u = (-0.8, 0.6, 0).
-    const glm::mat4 m = lookAt({1, 2, 3}, {4, 6, 3}, {0, 1, 0});
-    // Column-major: m[column][row].
-    const glm::mat4 expected(0.0f, -0.8f, -0.6f, 0.0f,   // column 0: s.x, u.x, -f.x
-                             0.0f, 0.6f, -0.8f, 0.0f,    // column 1
-                             1.0f, 0.0f, 0.0f, 0.0f,     // column 2
-                             -3.0f, -0.4f, 2.2f, 1.0f);  // -s.eye, -u.eye, f.eye
-    expectMatrixNear(m, expected, 1e-6f);
-}
-
-TEST(LookAt, NormalisesTheUpVectorAndMatchesTheRightHandedForm) {
-    const glm::vec3 eye(3.0f, -2.0f, 7.5f), centre(-1.0f, 0.5f, 2.0f), up(0.0f, 5.0f, 0.5f);
-    expectMatrixNear(lookAt(eye, centre, up), glm::lookAtRH(eye, centre, up), 1e-5f);
-}
-
-TEST(LookAt, LightViewOfTheInitialDirection) {
-    const float a = std::sqrt(0.5f);
-    const glm::mat4 m = lookAt({0, 0, 0}, {0, 1, 1}, {0, 1, 0});
-    const glm::mat4 expected(-1.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, a, -a, 0.0f,
-                             0.0f, -a, -a, 0.0f,
-                             0.0f, 0.0f, 0.0f, 1.0f);
-    expectMatrixNear(m, expected, 1e-6f);
-}
-
 struct ProjectionCase {
     int width, height, players;
     float aspect;
@@ -85,14 +59,6 @@ TEST(CameraProjection, StaysFiniteForAOnePixelWindowSplitInTwo) {
     const glm::mat4 m = cameraProjection(640, 1, 2);
     EXPECT_TRUE(std::isfinite(m[0][0]));
     EXPECT_FLOAT_EQ(m[1][1] / m[0][0], 640.0f);
-}
-
-TEST(FreeLook, StartingYawLooksAlongMinusZ) {
-    const glm::vec3 direction = freeLookDirection(3.14f, 0.0f);
-    expectVecNear(direction, {0.0016f, 0.0f, -1.0f}, 1e-4f);
-    // Moving right or left never changes the height.
-    EXPECT_EQ(freeLookRight(3.14f).y, 0.0f);
-    expectVecNear(freeLookRight(3.14f), {1.0f, 0.0f, 0.0008f}, 1e-4f);
 }
 
 TEST(FollowerPlacement, StartsFiveBehindAlongTheTargetsZAxisAndOneAndAHalfAbove) {

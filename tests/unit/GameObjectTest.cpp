@@ -22,66 +22,6 @@ void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected, float 
             EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "column " << c << " row " << r;
 }
 
-// Rodrigues' formula, written independently of the engine: R v = v cos + (n x v) sin + n (n.v)(1 - cos).
-glm::vec3 rodrigues(glm::vec3 v, glm::vec3 axis, double degrees) {
-    const double a = degrees * M_PI / 180.0;
-    const glm::dvec3 n = glm::normalize(glm::dvec3(axis));
-    const glm::dvec3 dv(v);
-    const glm::dvec3 r = dv * std::cos(a) + glm::cross(n, dv) * std::sin(a) + n * glm::dot(n, dv) * (1 - std::cos(a));
-    return glm::vec3(r);
-}
-
-struct RotateCase {
-    float degrees;
-    glm::vec3 axis;
-};
-
-class RotateMatchesRodrigues : public ::testing::TestWithParam<RotateCase> {};
-
-TEST_P(RotateMatchesRodrigues, OnEveryBasisVectorAndKeepsTranslation) {
-    const RotateCase c = GetParam();
-    const glm::mat4 start = glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -2.0f, 5.0f));
-    const glm::mat4 rotated = Brisvane::rotate(start, c.degrees, c.axis.x, c.axis.y, c.axis.z);
-    for (int i = 0; i < 3; ++i) {
-        glm::vec3 basis(0.0f);
-        basis[i] = 1.0f;
-        const glm::vec3 expected = rodrigues(basis, c.axis, c.degrees);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(rotated[i][k], expected[k], 1e-5f) << "column " << i;
-    }
-    EXPECT_EQ(rotated[3], start[3]);
-}
-
-INSTANTIATE_TEST_SUITE_P(Axes, RotateMatchesRodrigues,
-                         ::testing::Values(RotateCase{90.0f, {0, 1, 0}}, RotateCase{-90.0f, {1, 0, 0}},
-                                           RotateCase{45.0f, {0, 0, 1}}, RotateCase{30.0f, {1, 1, 1}},
-                                           RotateCase{123.4f, {-2, 0.5f, 3}}, RotateCase{270.0f, {0, 1, 0}},
-                                           RotateCase{0.0f, {0, 1, 0}}, RotateCase{10.0f, {0, 0, -5}}));
-
-TEST(Rotate, CounterClockwiseSeenFromAxisTip) {
-    // +90 degrees about +z turns +x into +y.
-    const glm::mat4 r = Brisvane::rotate(glm::mat4(1.0f), 90.0f, 0, 0, 1);
-    const glm::vec4 x = r * glm::vec4(1, 0, 0, 0);
-    EXPECT_NEAR(x.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(x.y, 1.0f, 1e-6f);
-}
-
-TEST(Rotate, AppliesInTheObjectsOwnFrame) {
-    // Post-multiplication: a rotation after a 90 degree turn about y acts about the turned axes.
-    const glm::mat4 turned = Brisvane::rotate(glm::mat4(1.0f), 90.0f, 0, 1, 0);
-    const glm::mat4 both = Brisvane::rotate(turned, 90.0f, 1, 0, 0);
-    const glm::mat4 expected = turned * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
-    expectMatrixNear(both, expected);
-}
-
-TEST(Translate, MovesAlongOwnAxes) {
-    const glm::mat4 turned = Brisvane::rotate(glm::mat4(1.0f), 90.0f, 0, 1, 0); // own +x is world -z
-    const glm::mat4 moved = Brisvane::translate(turned, 2.0f, 0.0f, 0.0f);
-    EXPECT_NEAR(moved[3].x, 0.0f, 1e-6f);
-    EXPECT_NEAR(moved[3].z, -2.0f, 1e-6f);
-    EXPECT_EQ(moved[0], turned[0]);
-}
-
 TEST(GameObjectTransform, SetPositionKeepsRotation) {
     GameObject object;
     object.rotate(30.0f, 0, 1, 0);

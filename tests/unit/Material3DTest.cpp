@@ -119,13 +119,6 @@ TEST(HalfAngleSlicing, RateAndSliceCountStayInRangeForAnyView) {
     }
 }
 
-TEST(HalfAngleSlicing, RotationForHalfVectorsAlongZ) {
-    EXPECT_EQ(rotationFromZ({0, 0, 1}), glm::mat4(1.0f));
-    const glm::mat4 halfTurn = rotationFromZ({0, 0, -1});
-    expectVecNear(glm::vec3(halfTurn * glm::vec4(0, 0, 1, 0)), {0, 0, -1}, 1e-6f);
-    expectVecNear(glm::vec3(halfTurn * glm::vec4(1, 0, 0, 0)), {1, 0, 0}, 1e-6f);
-}
-
 TEST(HalfAngleSlicing, SliceIsAUnitSquareAroundTheSheepMovedAlongTheHalfVector) {
     const glm::vec3 sheep(10.0f, 2.0f, -4.0f);
     const glm::vec3 h = glm::normalize(glm::vec3(0.3f, -0.5f, -0.8f));

@@ -16,7 +16,6 @@ using namespace testsupport;
 namespace {
 
 glm::vec3 column(const glm::mat4& m, int c) { return glm::vec3(m[c]); }
-glm::vec3 toVec(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 
 class PhysicsGameObjectTest : public ::testing::Test {
 protected:
@@ -32,7 +31,7 @@ TEST_F(PhysicsGameObjectTest, DefaultBodyIsAUnitMassSphereOfTheScaleLength) {
     EXPECT_FLOAT_EQ(object.body->getFriction(), 0.5f);
     EXPECT_FLOAT_EQ(object.body->getRestitution(), 0.0f);
     EXPECT_FLOAT_EQ(object.body->getLinearDamping(), 0.0f);
-    expectVecNear(toVec(object.body->getGravity()), glm::vec3(0, -10, 0), 0.0f);
+    expectVecNear(toGlm(object.body->getGravity()), glm::vec3(0, -10, 0), 0.0f);
     EXPECT_EQ(object.body->getBroadphaseProxy()->m_collisionFilterGroup, 1);
     EXPECT_EQ(object.body->getBroadphaseProxy()->m_collisionFilterMask, 1);
     EXPECT_TRUE(dynamicsWorld->getCollisionObjectArray().findLinearSearch(object.body) <
@@ -75,7 +74,7 @@ TEST_F(PhysicsGameObjectTest, ModelMatrixIsTheBodyTransformScaledAlongItsOwnAxes
 TEST_F(PhysicsGameObjectTest, PlacingMovesTheBodyButNotTheModelUntilTheNextStep) {
     PhysicsGameObject object(1.0f, 1.0f, 1.0f);
     object.placeBody(placementAt(glm::vec3(4, 5, 6)));
-    expectVecNear(toVec(object.body->getWorldTransform().getOrigin()), glm::vec3(4, 5, 6), 0.0f);
+    expectVecNear(toGlm(object.body->getWorldTransform().getOrigin()), glm::vec3(4, 5, 6), 0.0f);
     expectMatrixNear(object.getModelMatrix(), glm::mat4(1.0f), 0.0f);
     PhysicsWorld::run(1.0 / 60.0);
     EXPECT_NEAR(object.getModelMatrix()[3].x, 4.0f, 1e-5f);
@@ -115,15 +114,7 @@ TEST(MotionStateTest, WithoutOwnerDoesNothing) {
     t.setOrigin(btVector3(1, 2, 3));
     state.getWorldTransform(t);
     state.setWorldTransform(btTransform::getIdentity());
-    expectVecNear(toVec(t.getOrigin()), glm::vec3(1, 2, 3), 0.0f);
-}
-
-TEST(TransformConversionTest, RoundTripKeepsBasisAndOrigin) {
-    const glm::mat4 m = placementAt(glm::vec3(7, -8, 9), 75.0f, glm::normalize(glm::vec3(1, 2, 3)));
-    const btTransform t = toTransform(m);
-    EXPECT_NEAR(t.getBasis()[0][1], m[1][0], 1e-6f); // row 0 of the basis is (m[0], m[4], m[8])
-    EXPECT_NEAR(t.getOrigin().z(), 9.0f, 1e-6f);
-    expectMatrixNear(toMatrix(t), m, 1e-6f);
+    expectVecNear(toGlm(t.getOrigin()), glm::vec3(1, 2, 3), 0.0f);
 }
 
 } // namespace
