@@ -82,7 +82,7 @@ run_fuzzers() {
 # allocations (the sanitizer's allocator must own it here), and the whole
 # driven races, minutes of racing that the sanitizers make several times
 # slower; their frames are the ones the other OpenGL tests draw here.
-# Each OpenGL program is one ctest test, so these are left out by GoogleTest's
+# Each test program is one ctest test, so these are left out by GoogleTest's
 # filter (read from GTEST_FILTER) rather than by ctest test name.
 run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
