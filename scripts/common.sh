@@ -83,6 +83,8 @@ run_fuzzers() {
 # allocations (the sanitizer's allocator must own it here), and the whole
 # driven races, minutes of racing that the sanitizers make several times
 # slower; their frames are the ones the other OpenGL tests draw here.
+# Each test program is one ctest test, so these are left out by GoogleTest's
+# filter (read from GTEST_FILTER) rather than by ctest test name.
 run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
@@ -93,7 +95,8 @@ run_sanitized_tests() {
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
         LSAN_OPTIONS="suppressions=$HOLLOWBRAKE_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        GTEST_FILTER="-*FrameAllocations*:*DrivenRace*:*RaceCourse*" \
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-            ctest --output-on-failure --timeout 600 -L "unit|gl" -E "FrameAllocations|DrivenRace|RaceCourse" </dev/null
+            ctest --output-on-failure --timeout 600 -L "unit|gl" </dev/null
     )
 }

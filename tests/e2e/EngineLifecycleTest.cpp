@@ -35,7 +35,11 @@ void expectInOrder(const std::string& output, const std::vector<std::string>& li
     }
 }
 
-// Starts the game, checks its window size, then quits with Escape.
+// Starts the game, checks its window size, then quits with Escape. How each
+// command line is read is tested case by case in the unit tests of the launch
+// settings; these runs show what only the real program can: the window opens
+// at the size read, a message about an argument reaches the real output, and
+// Escape ends the run with status 0. (Odd command lines follow below.)
 struct WindowCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -67,10 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, GameWindow,
     ::testing::Values(
         WindowCase{"NoArguments", {}, "1024x768", lifecycle, ""},
-        WindowCase{"WidthAndHeight", {"800", "600"}, "800x600", lifecycle, ""},
-        WindowCase{"InvalidHeight", {"800", "abc", "75"}, "800x768", "Invalid argument: invalid stoi argument\n", ""},
-        WindowCase{"OutOfRangeRefresh", {"800", "600", "99999999999"}, "800x600", lifecycle,
-                   "Out of Range error: stoi argument out of range\n"}),
+        WindowCase{"InvalidHeight", {"800", "abc", "75"}, "800x768", "Invalid argument: invalid stoi argument\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Odd command lines, as a new user might type them: the game either starts

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <GL/glew.h>
@@ -25,6 +26,10 @@ constexpr double frame = 1.0 / 64.0;
 class ParticleEmitterTest : public RenderTest {
 protected:
     void SetUp() override {
+        // The emitter draws its particles' traits from std::rand(): each test
+        // starts from the sequence of a fresh process (seed 1), whichever tests
+        // ran before it in this one.
+        std::srand(1);
         ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         emitter = std::make_unique<ParticleEmitter>();
     }

@@ -99,11 +99,52 @@ const std::string validObj =
 
 } // namespace
 
-TEST_F(MalformedFilesTest, ObjTruncatedAtEveryLength) {
-    ASSERT_TRUE(readObj(validObj));
-    for (std::size_t length = 0; length < validObj.size(); ++length)
-        readObj(validObj.substr(0, length));
+// Every reader, given each proper prefix of a file it accepts whole, stays
+// inside its buffers whatever it decides about the rest.
+namespace {
+
+enum class Reader { obj, bmp, dds };
+
+struct TruncationCase {
+    const char* name;
+    Bytes (*validFile)(); // a file the reader accepts
+    Reader reader;
+};
+
+class TruncatedFile : public MalformedFilesTest, public ::testing::WithParamInterface<TruncationCase> {
+protected:
+    // Reads `contents` with the reader under test; see readObj, readBmp, readDds.
+    bool read(const Bytes& contents) {
+        switch (GetParam().reader) {
+        case Reader::obj:
+            return readObj(std::string(contents.begin(), contents.end()));
+        case Reader::bmp:
+            return readBmp(contents);
+        case Reader::dds:
+            return readDds(contents);
+        }
+        ADD_FAILURE() << "unknown reader";
+        return false;
+    }
+};
+
+TEST_P(TruncatedFile, AtEveryLength) {
+    const Bytes valid = GetParam().validFile();
+    ASSERT_TRUE(read(valid));
+    for (std::size_t length = 0; length < valid.size(); ++length)
+        read(Bytes(valid.begin(), valid.begin() + length));
 }
+
+const TruncationCase truncationCases[] = {
+    {"Obj", [] { return Bytes(validObj.begin(), validObj.end()); }, Reader::obj},
+    {"Bmp", [] { return makeBmp({5, 3, 24, 0, 48}, testsupport::gradientRows(5, 3)); }, Reader::bmp},
+    {"Dds", [] { return makeDds("DXT1", 16, 16, 5, 128, Bytes(256, 0x5A)); }, Reader::dds},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, TruncatedFile, ::testing::ValuesIn(truncationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
 
 TEST_F(MalformedFilesTest, ObjGarbage) {
     std::mt19937 random(1234);
@@ -145,13 +186,6 @@ TEST_F(MalformedFilesTest, ObjLongWordsAndLines) {
     readObj("f " + std::string(50000, '1') + "/1/1 1/1/1 1/1/1\n");
 }
 
-TEST_F(MalformedFilesTest, BmpTruncatedAtEveryLength) {
-    const Bytes valid = makeBmp({5, 3, 24, 0, 48}, testsupport::gradientRows(5, 3));
-    ASSERT_TRUE(readBmp(valid));
-    for (std::size_t length = 0; length < valid.size(); ++length)
-        readBmp(Bytes(valid.begin(), valid.begin() + length));
-}
-
 TEST_F(MalformedFilesTest, BmpGarbage) {
     std::mt19937 random(99);
     for (int round = 0; round < 100; ++round)
@@ -181,13 +215,6 @@ TEST_F(MalformedFilesTest, BmpHugeAndNegativeSizes) {
     // Short of data by no more than the file holds: padded, never overread.
     EXPECT_TRUE(readBmp(makeBmp({7, 7, 24, 0, 1}, Bytes(1000, 1))));
     EXPECT_TRUE(readBmp(makeBmp({64, 4, 24, 0, 0}, Bytes(400, 1))));
-}
-
-TEST_F(MalformedFilesTest, DdsTruncatedAtEveryLength) {
-    const Bytes valid = makeDds("DXT1", 16, 16, 5, 128, Bytes(256, 0x5A));
-    ASSERT_TRUE(readDds(valid));
-    for (std::size_t length = 0; length < valid.size(); ++length)
-        readDds(Bytes(valid.begin(), valid.begin() + length));
 }
 
 TEST_F(MalformedFilesTest, DdsGarbage) {
