@@ -97,6 +97,6 @@ run_sanitized_tests() {
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         GTEST_FILTER="-*FrameAllocations*:*DrivenRace*:*RaceCourse*" \
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-            ctest --output-on-failure --timeout 600 -L "unit|gl" </dev/null
+            ctest --output-on-failure --timeout 600 -j"$(nproc)" -L "unit|gl" </dev/null
     )
 }

@@ -3,14 +3,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "Camera.h"
 #include "RenderPasses.h"
 #include "Transform.h"
 
 using namespace Brisvane;
 
 TEST(LightState, InitialValues) {
-    // Read before any test changes them: this test runs first in its file.
+    // The values the program starts with: every test that changes them puts them back.
     EXPECT_EQ(lightDirection, glm::vec3(0, 1, 1));
     EXPECT_EQ(lightColor, glm::vec3(0.8f, 0.6f, 0.6f));
     EXPECT_EQ(ambientColor, glm::vec3(0.1f, 0.1f, 0.1f));
@@ -35,6 +34,8 @@ TEST(LightState, InitialValues) {
 }
 
 TEST(LightState, SetLightDirectionNormalisesAndAimsTheLightView) {
+    const glm::vec3 savedDirection = lightDirection;
+    const glm::mat4 savedView = lightView;
     setLightDirection(0.0f, -1.0f, -1.0f);
     const float a = std::sqrt(0.5f);
     EXPECT_NEAR(lightDirection.x, 0.0f, 1e-7f);
@@ -46,4 +47,7 @@ TEST(LightState, SetLightDirectionNormalisesAndAimsTheLightView) {
     EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
     EXPECT_NEAR(ahead.y, 0.0f, 1e-5f);
     EXPECT_NEAR(ahead.z, -10.0f, 1e-5f);
+
+    lightDirection = savedDirection;
+    lightView = savedView;
 }
