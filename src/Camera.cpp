@@ -1,7 +1,5 @@
 #include "Camera.h"
 
-#include <cmath>
-
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
 

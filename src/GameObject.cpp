@@ -1,6 +1,5 @@
 #include "GameObject.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "CameraManager.h"

@@ -2,9 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "Transform.h"
 #include "CameraManager.h"
-#include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
@@ -12,6 +10,7 @@
 #include "ResourceCache.h"
 #include "Shader.h"
 #include "ShadowCache.h"
+#include "Transform.h"
 
 namespace Brisvane {
 

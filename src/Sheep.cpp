@@ -28,10 +28,6 @@ glm::vec3 clampLength(const glm::vec3& v, float limit) {
     return length > limit ? v * (limit / length) : v;
 }
 
-} // namespace
-
-namespace {
-
 // The pull back towards upright of a sheep whose up axis is `up` (unit): it
 // grows as the sheep tips over and is at most 62.5.
 glm::vec3 rightingTorque(const glm::vec3& up) {
