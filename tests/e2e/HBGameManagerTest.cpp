@@ -51,31 +51,62 @@ Screenshot capture(const std::string& window) {
     return shot;
 }
 
-// The share of pixels that differ by more than 24 in some channel.
-double changedShare(const Screenshot& a, const Screenshot& b) {
+// A rectangle of a screenshot, in pixels; rows run from the top.
+struct Area {
+    const char* name;
+    int x0, y0, x1, y1;
+};
+
+Area wholeWindow(const Screenshot& shot) {
+    return {"window", 0, 0, shot.width, shot.height};
+}
+
+// The share of pixels in `area` that differ by more than 24 in some channel.
+double changedShare(const Screenshot& a, const Screenshot& b, const Area& area) {
     if (a.pixels.empty() || a.pixels.size() != b.pixels.size())
         return 0.0;
     size_t changed = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 24) {
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const Rgb p = a.at(x, y), r = b.at(x, y);
+            if (std::abs(p.r - r.r) > 24 || std::abs(p.g - r.g) > 24 || std::abs(p.b - r.b) > 24)
                 ++changed;
-                break;
-            }
-    return static_cast<double>(changed) / (a.pixels.size() / 3);
+        }
+    return static_cast<double>(changed) / ((area.x1 - area.x0) * (area.y1 - area.y0));
 }
 
-// The share of pixels in a rectangle that still show the window's clear colour
+// The share of pixels in `area` that still show the window's clear colour
 // (dark blue), i.e. where no view was composed.
-double clearShare(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+double clearShare(const Screenshot& shot, const Area& area) {
     size_t clear = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
             const Rgb p = shot.at(x, y);
             if (p.r < 8 && p.g < 8 && std::abs(p.b - 102) < 8)
                 ++clear;
         }
-    return static_cast<double>(clear) / ((x1 - x0) * (y1 - y0));
+    return static_cast<double>(clear) / ((area.x1 - area.x0) * (area.y1 - area.y0));
+}
+
+// Captures the window once a second until no area changes by more than 2 %
+// between two captures: the sheep have landed and the follower cameras have
+// caught up. How long that takes depends on the frame rate (frames of 0.25 s
+// or more are not simulated), so a fixed wait is not enough on a busy machine.
+// Returns the last capture, still or not once `timeout` has passed.
+Screenshot captureWhenStill(const std::string& window, const std::vector<Area>& areas, double timeout) {
+    const double end = monotonicSeconds() + timeout;
+    Screenshot last = capture(window);
+    while (monotonicSeconds() < end) {
+        sleepSeconds(1.0);
+        Screenshot next = capture(window);
+        bool still = !next.pixels.empty() && next.pixels.size() == last.pixels.size();
+        for (const Area& area : areas)
+            still = still && changedShare(last, next, area) < 0.02;
+        last = std::move(next);
+        if (still)
+            break;
+    }
+    return last;
 }
 
 // Focuses the window and holds `key` for `seconds`.
@@ -144,18 +175,18 @@ TEST(Race, OnePlayerLoadsTheCourseCleanlyDrivesAndQuits) {
     EXPECT_TRUE(pressUntilOutput(game, window, "F8", "culling off\n", 30.0)) << game.standardOutput();
 
     // Let the sheep land and the camera settle, then push forward.
-    sleepSeconds(3.0);
-    const Screenshot before = capture(window);
-    ASSERT_FALSE(before.pixels.empty()) << "no screenshot";
+    const Screenshot before = captureWhenStill(window, {{"window", 0, 0, 480, 360}}, 60.0);
+    ASSERT_EQ(before.width, 480) << "no screenshot";
     sleepSeconds(1.0);
     const Screenshot idle = capture(window);
     // Frames of 0.25 s or more are not simulated, so on a busy machine the
     // push may need several tries.
-    const double idleChange = changedShare(before, idle);
+    const double idleChange = changedShare(before, idle, wholeWindow(idle));
     double pushedChange = 0.0;
     for (int attempt = 0; attempt < 5 && !(pushedChange > 0.05 && pushedChange > 2.0 * idleChange); ++attempt) {
         holdKey(window, "w", 2.0);
-        pushedChange = changedShare(idle, capture(window));
+        const Screenshot pushed = capture(window);
+        pushedChange = changedShare(idle, pushed, wholeWindow(pushed));
     }
     EXPECT_GT(pushedChange, 0.05) << "holding W did not move the view";
     EXPECT_GT(pushedChange, 2.0 * idleChange) << "idle " << idleChange << ", pushed " << pushedChange;
@@ -182,14 +213,14 @@ TEST_P(RaceViews, EveryPlayerHasAView) {
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 240);
     const int w = shot.width, h = shot.height;
-    std::vector<std::vector<int>> rects; // x0, y0, x1, y1
-    if (players == 2)
-        rects = {{0, 0, w, h / 2}, {0, h / 2, w, h}};
-    else
-        rects = {{0, 0, w / 2, h / 2}, {w / 2, 0, w, h / 2}, {0, h / 2, w / 2, h}, {w / 2, h / 2, w, h}};
-    for (const auto& r : rects)
-        EXPECT_LT(clearShare(shot, r[0], r[1], r[2], r[3]), 0.5)
-            << "no view at " << r[0] << "," << r[1] << " of " << players << " players";
+    const std::vector<Area> views =
+        players == 2 ? std::vector<Area>{{"top", 0, 0, w, h / 2}, {"bottom", 0, h / 2, w, h}}
+                     : std::vector<Area>{{"top left", 0, 0, w / 2, h / 2},
+                                         {"top right", w / 2, 0, w, h / 2},
+                                         {"bottom left", 0, h / 2, w / 2, h},
+                                         {"bottom right", w / 2, h / 2, w, h}};
+    for (const Area& view : views)
+        EXPECT_LT(clearShare(shot, view), 0.5) << "no view at the " << view.name << " of " << players << " players";
 
     quitWithEscape(game, window);
 }
@@ -209,34 +240,18 @@ TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBotto
     ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
     waitForStatusTitle(game, window, 30.0);
 
-    // Let the sheep land and the cameras settle.
-    sleepSeconds(4.0);
-    const Screenshot before = capture(window);
-    ASSERT_EQ(before.width, 320);
-    ASSERT_EQ(before.height, 240);
-    const int w = before.width, h = before.height;
     // Screenshot rows run from the top: the bottom of the window is y = h / 2 .. h.
-    struct Quarter {
-        const char* name;
-        int x0, y0, x1, y1;
-    };
-    const Quarter playerOne{"bottom left", 0, h / 2, w / 2, h}, playerTwo{"bottom right", w / 2, h / 2, w, h},
+    const int w = 320, h = 240;
+    const Area playerOne{"bottom left", 0, h / 2, w / 2, h}, playerTwo{"bottom right", w / 2, h / 2, w, h},
         playerThree{"top left", 0, 0, w / 2, h / 2}, empty{"top right", w / 2, 0, w, h / 2};
-    EXPECT_GT(clearShare(before, empty.x0, empty.y0, empty.x1, empty.y1), 0.99) << "the top-right quarter is bare";
-    for (const Quarter& q : {playerOne, playerTwo, playerThree})
-        EXPECT_LT(clearShare(before, q.x0, q.y0, q.x1, q.y1), 0.5) << "no view at the " << q.name;
+    // Let the sheep land and the cameras settle.
+    const Screenshot before = captureWhenStill(window, {playerOne, playerTwo, playerThree}, 60.0);
+    ASSERT_EQ(before.width, w);
+    ASSERT_EQ(before.height, h);
+    EXPECT_GT(clearShare(before, empty), 0.99) << "the top-right quarter is bare";
+    for (const Area& q : {playerOne, playerTwo, playerThree})
+        EXPECT_LT(clearShare(before, q), 0.5) << "no view at the " << q.name;
 
-    // Changed share of pixels inside one quarter.
-    const auto changedIn = [&](const Screenshot& a, const Screenshot& b, const Quarter& q) {
-        size_t changed = 0;
-        for (int y = q.y0; y < q.y1; ++y)
-            for (int x = q.x0; x < q.x1; ++x) {
-                const Rgb p = a.at(x, y), r = b.at(x, y);
-                if (std::abs(p.r - r.r) > 24 || std::abs(p.g - r.g) > 24 || std::abs(p.b - r.b) > 24)
-                    ++changed;
-            }
-        return static_cast<double>(changed) / ((q.x1 - q.x0) * (q.y1 - q.y0));
-    };
     // Frames of 0.25 s or more are not simulated, so on a busy machine the
     // push may need several tries.
     Screenshot after;
@@ -245,12 +260,12 @@ TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBotto
         holdKey(window, "w", 2.0);
         after = capture(window);
         ASSERT_FALSE(after.pixels.empty()) << "no screenshot";
-        one = changedIn(before, after, playerOne);
-        others = std::max(changedIn(before, after, playerTwo), changedIn(before, after, playerThree));
+        one = changedShare(before, after, playerOne);
+        others = std::max(changedShare(before, after, playerTwo), changedShare(before, after, playerThree));
     }
     EXPECT_GT(one, 0.05) << "holding W did not move the bottom-left view";
     EXPECT_GT(one, 2.0 * others) << "bottom left " << one << ", the others up to " << others;
-    EXPECT_GT(clearShare(after, empty.x0, empty.y0, empty.x1, empty.y1), 0.99) << "the top-right quarter is bare";
+    EXPECT_GT(clearShare(after, empty), 0.99) << "the top-right quarter is bare";
 
     quitWithEscape(game, window);
 }
