@@ -1,8 +1,10 @@
 // The race as players see it: the real game with the whole course, driven
 // through its window with xdotool and looked at with ImageMagick.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
