@@ -1,7 +1,8 @@
 #include "FollowerCamera.h"
-#include "Transform.h"
 
 #include <glm/geometric.hpp>
+
+#include "Transform.h"
 
 namespace Brisvane {
 

@@ -5,8 +5,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "GameObject.h"
 #include "ArrayBuffer.h"
+#include "GameObject.h"
 #include "VertexArray.h"
 
 namespace Brisvane {

@@ -110,13 +110,10 @@ def main(arguments):
     graph = source_includes()
     found = problems(graph, layers)
     text = render(graph, layers)
-    if "--check" in arguments:
-        if not GRAPH_FILE.exists() or GRAPH_FILE.read_text(encoding="utf-8") != text:
-            found.append(f"{GRAPH_FILE.relative_to(ROOT)} is stale: run tools/include_graph.py")
-        for problem in found:
-            print(problem, file=sys.stderr)
-        return 1 if found else 0
-    GRAPH_FILE.write_text(text, encoding="utf-8")
+    if "--check" not in arguments:
+        GRAPH_FILE.write_text(text, encoding="utf-8")
+    elif not GRAPH_FILE.exists() or GRAPH_FILE.read_text(encoding="utf-8") != text:
+        found.append(f"{GRAPH_FILE.relative_to(ROOT)} is stale: run tools/include_graph.py")
     for problem in found:
         print(problem, file=sys.stderr)
     return 1 if found else 0

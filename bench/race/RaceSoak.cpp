@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
             lastReport = now;
             std::printf("%5.0f s: %ld frames, %d of %d finished, resident %ld kB, %ld allocations in the last %ld "
                         "frames\n",
-                        now - start, frames, game.finishedCount, players, testsupport::residentKilobytes(), windowAllocations,
-                        windowFrames);
+                        now - start, frames, game.finishedCount, players, testsupport::residentKilobytes(),
+                        windowAllocations, windowFrames);
             windowFrames = windowAllocations = 0;
             std::fflush(stdout);
         }
