@@ -1,6 +1,7 @@
 #include "CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <GL/glew.h>
 
@@ -54,6 +55,13 @@ TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount) 
     return {std::max(1, windowWidth), std::max(1, height)};
 }
 
+TargetSize scaledTargetSize(const TargetSize& size, float scale) {
+    const auto scaled = [scale](int length) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * scale)));
+    };
+    return {std::min(size.width, scaled(size.width)), std::min(size.height, scaled(size.height))};
+}
+
 const std::vector<glm::vec3>& fullViewQuad() {
     static const std::vector<glm::vec3> quad = {
         {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f},
@@ -83,6 +91,8 @@ PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const 
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
     playerView.frameBuffer =
         std::make_unique<FrameBuffer>(playerView.colourTexture.get(), playerView.depthTexture.get());
+    const TargetSize drawn = scaledTargetSize(size, renderScale);
+    playerView.frameBuffer->setDrawArea(drawn.width, drawn.height);
     playerView.index = index;
     views.push_back(std::move(playerView));
     return views.back();
@@ -92,6 +102,17 @@ void CameraManager::removeView(int position) {
     if (position < 0 || static_cast<size_t>(position) >= views.size())
         return;
     views.erase(views.begin() + position);
+}
+
+void CameraManager::setRenderScale(float scale) {
+    if (scale == renderScale)
+        return;
+    renderScale = scale;
+    for (PlayerView& view : views) {
+        FrameBuffer& target = *view.frameBuffer;
+        const TargetSize drawn = scaledTargetSize({target.width, target.height}, scale);
+        target.setDrawArea(drawn.width, drawn.height);
+    }
 }
 
 void CameraManager::getViewRect(int player, float& top, float& bottom, float& left, float& right) const {
@@ -111,12 +132,12 @@ void CameraManager::composeViews() {
     // pixel is written below: only a window partly uncovered (three players)
     // shows its clear colour, and only the quads test the cleared depth.
     int covered = 0;
-    bool allCopied = renderShortcuts.copiedComposition;
+    bool allCopied = renderShortcuts.copiedComposition || renderScale < 1.0f;
     for (size_t i = 0; i < views.size(); ++i) {
         const ViewportRect target = viewportFor(viewRectFor(launchSettings.playerCount, static_cast<int>(i)),
                                                 launchSettings.width, launchSettings.height);
         covered += target.width * target.height;
-        allCopied = allCopied && copyFits(views[i], target);
+        allCopied = allCopied && (renderScale < 1.0f || copyFits(views[i], target));
     }
     if (!allCopied || covered < launchSettings.width * launchSettings.height) {
         glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
@@ -129,8 +150,13 @@ void CameraManager::composeViews() {
         getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
         const ViewportRect viewport = viewportFor(rect, launchSettings.width, launchSettings.height);
         PlayerView& view = views[i];
-        if (renderShortcuts.copiedComposition && copyFits(view, viewport)) {
-            copyIntoWindow(view, viewport);
+        const bool wholeTarget = view.frameBuffer->drawWidth == view.frameBuffer->width &&
+                                 view.frameBuffer->drawHeight == view.frameBuffer->height;
+        // A view drawn into part of its target is always stretched by a copy:
+        // the quad shows the whole texture.
+        if (!wholeTarget || (renderShortcuts.copiedComposition && copyFits(view, viewport))) {
+            if (viewport.width > 0 && viewport.height > 0)
+                copyIntoWindow(view, viewport);
             continue;
         }
         setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -159,11 +185,31 @@ bool CameraManager::copyFits(const PlayerView& view, const ViewportRect& target)
 
 void CameraManager::copyIntoWindow(const PlayerView& view, const ViewportRect& target) {
     const FrameBuffer& source = *view.frameBuffer;
-    const bool sameSize = source.width == target.width && source.height == target.height;
+    const int width = source.drawWidth, height = source.drawHeight;
+    const bool sameSize = width == target.width && height == target.height;
+    // Stretched larger, the filter reads half a texel beyond the drawn area.
+    if (width < target.width || height < target.height)
+        extendDrawnEdges(view);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source.id);
-    glBlitFramebuffer(0, 0, source.width, source.height, target.x, target.y, target.x + target.width,
-                      target.y + target.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, width, height, target.x, target.y, target.x + target.width, target.y + target.height,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void CameraManager::extendDrawnEdges(const PlayerView& view) {
+    const FrameBuffer& source = *view.frameBuffer;
+    const int width = source.drawWidth, height = source.drawHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, source.id);
+    // Copies within one frame buffer are allowed where the rectangles do not overlap.
+    if (width < source.width)
+        glBlitFramebuffer(width - 1, 0, width, height, width, 0, width + 1, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    if (height < source.height) {
+        const int rowWidth = std::min(width + 1, source.width);
+        glBlitFramebuffer(0, height - 1, rowWidth, height, 0, height, rowWidth, height + 1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0); // back to the window, which the composition draws into
 }
 
 void CameraManager::releaseViews() {

@@ -50,6 +50,9 @@ struct TargetSize {
     int width = 0, height = 0;
 };
 TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount);
+// The part of a target of `size` that a view renders into at `scale` (0..1]:
+// each side scaled and rounded, at least one pixel.
+TargetSize scaledTargetSize(const TargetSize& size, float scale);
 
 // The six positions of a quad covering -1..1 as two counter-clockwise triangles.
 const std::vector<glm::vec3>& fullViewQuad();
@@ -74,7 +77,12 @@ public:
     // The rectangle of player `player` for the launch settings' player count.
     // A negative player is a programming error and stops the program.
     void getViewRect(int player, float& top, float& bottom, float& left, float& right) const;
-    // Draws every view's colour texture into its window rectangle.
+    // Renders every view, and those added later, into the part of its target
+    // that `scale` (0..1] gives; 1 is the whole target.
+    void setRenderScale(float scale);
+    float getRenderScale() const { return renderScale; }
+    // Draws every view's colour texture into its window rectangle; a view
+    // rendered at a lower scale is stretched onto it with linear filtering.
     void composeViews();
     // Releases all views and the composition program while the context exists.
     void releaseViews();
@@ -85,9 +93,14 @@ private:
     // True when a frame-buffer copy of the view into `target` gives exactly
     // the pixels the textured quad would.
     static bool copyFits(const PlayerView& view, const ViewportRect& target);
-    // Copies the view's colour into the window rectangle `target`.
+    // Copies the view's colour into the window rectangle `target`, stretched
+    // with linear filtering unless the sizes match.
     static void copyIntoWindow(const PlayerView& view, const ViewportRect& target);
+    // Repeats the last column and row the view drew just outside its draw
+    // area, so that a linear stretch reads no stale pixels at its edges.
+    static void extendDrawnEdges(const PlayerView& view);
 
+    float renderScale = 1.0f;
     std::shared_ptr<Shader> compositionProgram;
     int eyeTextureLocation = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 
 #include <GL/glew.h>
@@ -31,6 +32,7 @@ btSequentialImpulseConstraintSolver* solver = nullptr;
 btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
 double fps = 0.0;
 int renderedVertices = 0;
+RenderScaleGovernor renderScaleGovernor;
 
 namespace {
 
@@ -122,6 +124,19 @@ void installDebugDrawer() {
     dynamicsWorld->setDebugDrawer(debugDrawer);
 }
 
+// Sets up the governor for the player count, or pins the scale where
+// HOLLOWBRAKE_RENDER_SCALE asks for it. Before any view exists, so that every
+// view starts at the scale.
+void setUpRenderScale() {
+    const RenderScaleSetting setting = parseRenderScaleSetting(std::getenv("HOLLOWBRAKE_RENDER_SCALE"));
+    if (!setting.message.empty())
+        std::cerr << setting.message << std::endl;
+    renderScaleGovernor = RenderScaleGovernor(renderScaleLevels(launchSettings.playerCount));
+    if (!setting.governed)
+        renderScaleGovernor.pin(setting.pinnedScale);
+    cameraManager.setRenderScale(renderScaleGovernor.scale());
+}
+
 void removeDebugDrawer() {
     if (dynamicsWorld)
         dynamicsWorld->setDebugDrawer(nullptr);
@@ -177,6 +192,7 @@ int init(int argc, const char* const* argv) {
     createPhysicsWorld();
     installDebugDrawer();
     cameraManager.initViews();
+    setUpRenderScale();
 
     if (gameManager)
         gameManager->init();
@@ -206,19 +222,26 @@ void runFrame(double dt) {
     cameraManager.composeViews();
 }
 
+double runLoopFrame(double previousTime) {
+    const double now = glfwGetTime();
+    const double dt = now - previousTime;
+    // dt is the previous frame's time (the first one's includes loading).
+    renderScaleGovernor.recordFrame(dt);
+    cameraManager.setRenderScale(renderScaleGovernor.scale());
+    runFrame(dt);
+    {
+        PassTimer timer(FramePass::Swap);
+        glfwSwapBuffers(window);
+    }
+    glfwPollEvents();
+    return now;
+}
+
 int run() {
     printLifecycle("Brisvane run start");
     double previousTime = 0.0;
     do {
-        const double now = glfwGetTime();
-        runFrame(now - previousTime);
-        previousTime = now;
-
-        {
-            PassTimer timer(FramePass::Swap);
-            glfwSwapBuffers(window);
-        }
-        glfwPollEvents();
+        previousTime = runLoopFrame(previousTime);
     } while (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_PRESS && !glfwWindowShouldClose(window));
     printLifecycle("Brisvane run end");
     return errorCode;

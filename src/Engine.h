@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "RenderScale.h"
+
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -26,6 +28,9 @@ extern btSequentialImpulseConstraintSolver* solver;
 extern btDiscreteDynamicsWorld* dynamicsWorld;
 extern double fps;                            // 1 / frame time of the latest frame
 extern int renderedVertices;                  // vertices submitted by this frame's passes
+// Chooses the views' render scale from the frame times that run measures
+// (HOLLOWBRAKE_RENDER_SCALE can pin it); set up by init.
+extern RenderScaleGovernor renderScaleGovernor;
 
 // Builds the physics world parts above, with gravity (0, -10, 0), and
 // deletes them again (the world first). The bodies must have left it before.
@@ -39,6 +44,11 @@ void addGameObject(GameObject* object);
 int init(int argc, const char* const* argv);
 // Runs the frame loop until Escape or the window is closed. Returns errorCode.
 int run();
+// One turn of run's loop: the time since `previousTime` (GLFW clock) is the
+// frame time; it goes to the render-scale governor and runFrame, then the
+// buffers are swapped and events polled. Returns this turn's start time, the
+// `previousTime` of the next turn.
+double runLoopFrame(double previousTime);
 // One frame of the loop, dt being the time since the previous frame: simulates
 // (physics, game, objects) only when dt < 0.25 s, then always draws every pass
 // into the window's back buffer.

@@ -1,5 +1,7 @@
 #include "FrameBuffer.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 
 #include "FatalError.h"
@@ -34,7 +36,7 @@ FrameBuffer::~FrameBuffer() { glDeleteFramebuffers(1, &id); }
 
 void FrameBuffer::bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, id);
-    setViewport(0, 0, width, height);
+    setViewport(0, 0, drawWidth, drawHeight);
 }
 
 void FrameBuffer::unbind() {}
@@ -67,12 +69,19 @@ void FrameBuffer::attach(RenderTexture* colour, RenderTexture* depth) {
     } else {
         glDrawBuffer(GL_NONE);
     }
+    drawWidth = width;
+    drawHeight = height;
     if (colour || depth) {
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         // An incomplete frame buffer cannot be drawn to; nothing sensible can follow.
         if (status != GL_FRAMEBUFFER_COMPLETE)
             failAssertion("status == GL_FRAMEBUFFER_COMPLETE", "src/FrameBuffer", __LINE__);
     }
+}
+
+void FrameBuffer::setDrawArea(int areaWidth, int areaHeight) {
+    drawWidth = std::clamp(areaWidth, 1, std::max(1, width));
+    drawHeight = std::clamp(areaHeight, 1, std::max(1, height));
 }
 
 } // namespace Brisvane

@@ -22,19 +22,26 @@ public:
     FrameBuffer(RenderTexture* colour, RenderTexture* depth);
     ~FrameBuffer() override;
 
-    // Binds it and sets the viewport to its size (through viewportCache).
+    // Binds it and sets the viewport to its draw area (through viewportCache).
     void bind() override;
     // Does nothing: the frame buffer stays bound until another is bound.
     void unbind() override;
     // Binds it and clears colour and/or depth with the given clear colour.
     virtual void clear(bool clearColour, bool clearDepth, float r, float g, float b, float a);
     // Points the frame buffer at other textures; a null texture leaves that
-    // attachment as it was. Stops the program if the result is incomplete.
+    // attachment as it was, and the draw area becomes the whole size again.
+    // Stops the program if the result is incomplete.
     void attach(RenderTexture* colour, RenderTexture* depth);
+    // Draws into the width x height rectangle at the lower-left corner only
+    // (clamped to 1..the size): a view rendered at a lower scale keeps its
+    // textures and only narrows its viewport.
+    void setDrawArea(int width, int height);
 
     unsigned int id = 0;
-    int width = 0;
+    int width = 0;       // the attachments' size
     int height = 0;
+    int drawWidth = 0;   // the part that bind's viewport covers, from the origin
+    int drawHeight = 0;
 };
 
 } // namespace Brisvane

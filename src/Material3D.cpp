@@ -34,8 +34,26 @@ constexpr float sliceCubeReach = 0.8661f;
 // Pixels added around the projected slice cube against rounding in rasterisation.
 constexpr int furRegionMargin = 2;
 
+// The light buffer never shrinks below this many texels a side.
+constexpr int smallestLightBufferSize = 64;
+
 void setScissor(const PixelRect& r) { glScissor(r.x, r.y, r.width, r.height); }
+
+// Maps the light's clip space (-1..1) onto the lower-left `share` of it, so
+// that a texture lookup at the mapped position reads a buffer drawn through a
+// viewport of that share of its size.
+glm::mat4 lightAreaMatrix(float share) {
+    glm::mat4 m(1.0f);
+    m[0][0] = m[1][1] = share;
+    m[3][0] = m[3][1] = share - 1.0f;
+    return m;
+}
 } // namespace
+
+int lightBufferSizeAt(float renderScale) {
+    const int size = static_cast<int>(std::lround(lightBufferSize * renderScale));
+    return std::clamp(size, smallestLightBufferSize, lightBufferSize);
+}
 
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection) {
     SliceSetup setup;
@@ -163,6 +181,9 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         return;
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
 
+    // The eye buffer covers the part of the view that its render scale draws into.
+    const int eyeWidth = view.frameBuffer->drawWidth, eyeHeight = view.frameBuffer->drawHeight;
+
     // Slice pixels outside the fleece get no colour and no opacity, so the
     // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the
     // view unchanged by: the work is confined to the fleece's pixels, and a
@@ -171,13 +192,20 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     const glm::mat4 pv = P * V;
     const bool tight = renderShortcuts.tightFurSlices;
     const float reach = tight ? fleeceReach(M) : sliceCubeReach;
-    furRegion = projectedPixelBounds(pv, centre, reach, eyeBuffer->width, eyeBuffer->height, furRegionMargin);
+    furRegion = projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin);
     if (cullingEnabled && furRegion.empty())
         return;
+    // The slices are depth-tested against the body and scenery already in the view.
+    eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
+    eyeBuffer->setDrawArea(eyeWidth, eyeHeight);
+    // The light buffer shrinks with the view: a sheep drawn at fewer pixels
+    // needs no finer light than that.
+    const int lightSize = lightBufferSizeAt(cameraManager.getRenderScale());
+    lightBuffer->setDrawArea(lightSize, lightSize);
     // The composition filters the eye buffer linearly: one more pixel around
     // the region is cleared so that no stale colour bleeds in at its edge.
-    const PixelRect clearedRegion = projectedPixelBounds(pv, centre, reach, eyeBuffer->width,
-                                                         eyeBuffer->height, furRegionMargin + 1);
+    const PixelRect clearedRegion =
+        projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin + 1);
 
     const glm::vec3 l = lightDirection;
     const SliceSetup slicing = computeSliceSetup(V, l);
@@ -192,17 +220,15 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     const glm::mat4 lightViewMatrix = furLightView(centre, l);
     const glm::mat4 lightProjectionMatrix = furLightProjection();
 
-    // The slices are depth-tested against the body and scenery already in the view.
-    eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
-
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     const glm::mat4 lightPV = lightProjectionMatrix * lightViewMatrix;
+    lightAreaShare = static_cast<float>(lightSize) / static_cast<float>(lightBuffer->width);
     for (float z : slices) {
         const glm::mat4 sliceModel = sliceModelMatrix(centre, slicing.rotation, z);
         eyeSliceRegion = furRegion;
-        lightSliceRegion = {0, 0, lightBuffer->width, lightBuffer->height};
+        lightSliceRegion = {0, 0, lightSize, lightSize};
         if (tight) {
             // Only the square around the slice's cut through the fleece can add
             // anything, to either buffer; the scissor keeps each slice there
@@ -215,10 +241,10 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
                 cut[0] *= halfWidth;
                 cut[1] *= halfWidth;
                 const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
-                eyeSliceRegion = intersect(furRegion, projectedBoxPixels(pv * cut, low, high, eyeBuffer->width,
-                                                                         eyeBuffer->height, furRegionMargin));
-                lightSliceRegion = projectedBoxPixels(lightPV * cut, low, high, lightBuffer->width,
-                                                      lightBuffer->height, furRegionMargin);
+                eyeSliceRegion = intersect(
+                    furRegion, projectedBoxPixels(pv * cut, low, high, eyeWidth, eyeHeight, furRegionMargin));
+                lightSliceRegion =
+                    projectedBoxPixels(lightPV * cut, low, high, lightSize, lightSize, furRegionMargin);
             }
         }
         drawEyeSlice(sliceModel, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
@@ -261,7 +287,10 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
     volumeProgram->bind();
     const glm::mat4 pv = P * V;
     glUniformMatrix4fv(volumeLocations.pv, 1, GL_FALSE, &pv[0][0]);
-    setSliceUniforms(volumeLocations, sliceModel, M, samplingRate, sliceLightProjection * sliceLightView);
+    // The eye reads the light where the light slices left it: in the light
+    // buffer's draw area, which is all of it at full scale.
+    const glm::mat4 lightPV = lightAreaMatrix(lightAreaShare) * sliceLightProjection * sliceLightView;
+    setSliceUniforms(volumeLocations, sliceModel, M, samplingRate, lightPV);
 
     if (furBlending) {
         const BlendFactors blend = eyeSliceBlend(sign);
@@ -314,7 +343,11 @@ void Material3D::compositeFur(int player) {
     // view = fur + view x transmittance left by the wool
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-    cameraManager.views[static_cast<size_t>(player)].frameBuffer->bind();
+    FrameBuffer& target = *cameraManager.views[static_cast<size_t>(player)].frameBuffer;
+    target.bind();
+    // The quad spans the whole target, so that each eye-buffer texel lands on
+    // its own view pixel at any render scale; the scissor keeps it to the wool.
+    setViewport(0, 0, target.width, target.height);
     glEnable(GL_SCISSOR_TEST);
     setScissor(furRegion);
     compositionProgram->bind();

@@ -77,6 +77,10 @@ glm::mat4 furLightProjection();
 PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, float halfEdge, int width,
                                int height, int margin);
 
+// The side of the part of the 256 x 256 light buffer the light slices use
+// when the views render at `renderScale`: the whole buffer at full scale.
+int lightBufferSizeAt(float renderScale);
+
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
 // into an eye buffer (shaded by the light that reaches it) and into a small
 // light buffer (which accumulates the light the slices absorb); the eye buffer
@@ -142,6 +146,7 @@ private:
     Locations volumeLocations;
     Locations lightLocations;
     int eyeTextureLocation = -1;
+    float lightAreaShare = 1.0f; // the light buffer's draw area as a share of its side
     std::vector<float> slices; // this draw's slice positions, kept to reuse the storage
 };
 

@@ -55,6 +55,24 @@ bool particleBlending = true;
 unsigned int minFilter = GL_LINEAR;
 unsigned int magFilter = GL_LINEAR;
 
+namespace {
+// Clears colour and depth (and the stencil when asked) of the part of a view
+// that its render scale draws into; nothing else of the target is shown.
+void clearDrawArea(FrameBuffer& target, bool stencil) {
+    const bool partial = target.drawWidth < target.width || target.drawHeight < target.height;
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, target.drawWidth, target.drawHeight);
+    }
+    target.bind();
+    glClearColor(0.2f, 0.6f, 0.2f, 0.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
+    if (partial)
+        glDisable(GL_SCISSOR_TEST);
+}
+} // namespace
+
 void setLightDirection(float x, float y, float z) {
     lightDirection = glm::normalize(glm::vec3(x, y, z));
     lightView = lookAt(glm::vec3(0.0f), lightDirection, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -114,19 +132,19 @@ void renderPlayerViews(const SceneDrawing& scene) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
         PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+        const bool covered = view.coveredByOverlay && renderShortcuts.skipCoveredViews;
+        // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
+        viewDepthPrepared = !covered && renderShortcuts.depthPrepass && !wireframeMode;
         {
             PassTimer timer(FramePass::ViewClear);
-            view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+            // The pre-pass's stencil starts with no pixel shaded yet.
+            clearDrawArea(*view.frameBuffer, viewDepthPrepared);
         }
-        if (view.coveredByOverlay && renderShortcuts.skipCoveredViews)
+        if (covered)
             continue;
-        // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
-        viewDepthPrepared = renderShortcuts.depthPrepass && !wireframeMode;
         if (viewDepthPrepared) {
             PassTimer timer(FramePass::DepthPrepass);
             view.frameBuffer->bind();
-            glClearStencil(0);
-            glClear(GL_STENCIL_BUFFER_BIT); // no pixel shaded yet
             scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
         scene.playerView(player);

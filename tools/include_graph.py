@@ -21,9 +21,9 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 # Lowest first. A name stands for its .h and .cpp, unless it ends in .h or .cpp.
 LAYERS = [
     ("base", "maths, the course layout, command line, console, the engine's shared state (declarations only), "
-             "input and sound",
+             "input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "BinaryFile.h", "PixelBounds",
-      "FatalError", "FrameProfiler", "Engine.h", "IGameManager.h", "PlayerInput", "Audio"]),
+      "FatalError", "FrameProfiler", "RenderScale", "Engine.h", "IGameManager.h", "PlayerInput", "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "Shader", "ObjReader", "ModelData",
       "BmpImage", "DdsImage", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",

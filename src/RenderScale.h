@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Brisvane {
+
+// Dynamic resolution. Each player view can be rendered at a scale s of its
+// render-target size (0 < s <= 1) and stretched onto its place on the screen,
+// so that a machine too slow for the full picture still keeps its frame rate.
+
+// The frame time the governor aims at: 30 frames a second.
+constexpr double renderScaleTargetSeconds = 1.0 / 30.0;
+
+// The scales the governor chooses from, largest first: 1, then steps of about
+// 0.84 per axis (0.7 of the pixels) down to the floor, where a view has half
+// the width and height it is shown at (three and four players render each view
+// at the window's size and show it in a quarter, so their floor is 0.25).
+std::vector<float> renderScaleLevels(int playerCount);
+
+// What HOLLOWBRAKE_RENDER_SCALE asks for: unset or "auto" lets the governor
+// choose; a number in (0, 1] pins the scale. Anything else is refused with a
+// message (for standard error) and the governor chooses.
+struct RenderScaleSetting {
+    bool governed = true;
+    float pinnedScale = 1.0f;   // when not governed
+    std::string message;        // non-empty when the value was refused
+};
+RenderScaleSetting parseRenderScaleSetting(const char* value);
+
+// Chooses the render scale from the frame times: quickly lower when frames
+// take longer than the target, slowly back up when there is time to spare,
+// with at most one change in half a second and no flip-flopping between two
+// levels in a steady scene. Time is only what the recorded frames add up to,
+// so the governor runs the same under a scripted clock.
+class RenderScaleGovernor {
+public:
+    // Starts at scale 1 among `levels` (largest first, starting with 1).
+    explicit RenderScaleGovernor(std::vector<float> levels = {1.0f},
+                                 double targetSeconds = renderScaleTargetSeconds);
+
+    // Fixes the scale at `scale`; recorded frames no longer change it.
+    void pin(float scale);
+    // Takes one frame's duration into account; the scale may change.
+    void recordFrame(double seconds);
+    // The scale the next frame renders at.
+    float scale() const;
+    bool pinned() const { return isPinned; }
+
+private:
+    void changeTo(size_t level);
+    bool tooSlow() const;
+    bool roomForNextLevelUp() const;
+
+    std::vector<float> levels;
+    double target;
+    size_t level = 0;             // index into levels
+    bool isPinned = false;
+    float pinnedScale = 1.0f;
+    bool firstFrameSeen = false;  // the first frame holds the loading time
+    double clock = 0.0;           // seconds of recorded frames
+    double lastChange = 0.0;
+    std::vector<double> sinceChange; // frame times since the last change
+    // Raising to a level that had to be left again soon after is held off for
+    // a while, twice as long each time, so that a scene just too heavy for
+    // that level does not flip between the two.
+    std::vector<double> raiseHeldUntil;
+    std::vector<double> holdSeconds;
+    double raisedAt = -1.0;       // when the current level was reached by raising
+};
+
+} // namespace Brisvane

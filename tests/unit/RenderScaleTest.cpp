@@ -1,0 +1,192 @@
+// The render-scale governor under a scripted clock: the frame times it is fed
+// are the only time it knows. A scripted "machine" makes a frame's time grow
+// with the pixels drawn (the square of the scale) plus a fixed part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RenderScale.h"
+
+namespace {
+
+using Brisvane::RenderScaleGovernor;
+using Brisvane::renderScaleLevels;
+using Brisvane::renderScaleTargetSeconds;
+
+constexpr double target = renderScaleTargetSeconds;
+
+// A frame costs `fixed` seconds plus `perPixel` seconds at full scale, scaled by s².
+struct Machine {
+    double fixed;
+    double perPixel;
+    double frame(float scale) const { return fixed + perPixel * scale * scale; }
+};
+
+// Runs `seconds` of frames on `machine`; returns the scale after every frame.
+std::vector<float> race(RenderScaleGovernor& governor, const Machine& machine, double seconds) {
+    std::vector<float> scales;
+    for (double clock = 0.0; clock < seconds;) {
+        const double frame = machine.frame(governor.scale());
+        clock += frame;
+        governor.recordFrame(frame);
+        scales.push_back(governor.scale());
+    }
+    return scales;
+}
+
+size_t changes(const std::vector<float>& scales) {
+    size_t count = 0;
+    for (size_t i = 1; i < scales.size(); ++i)
+        count += scales[i] != scales[i - 1];
+    return count;
+}
+
+TEST(RenderScaleLevels, RunFromFullScaleDownToHalfTheShownSize) {
+    const std::vector<float> one = renderScaleLevels(1);
+    const std::vector<float> two = renderScaleLevels(2);
+    const std::vector<float> four = renderScaleLevels(4);
+    EXPECT_EQ(one.front(), 1.0f);
+    EXPECT_EQ(one.back(), 0.5f) << "one player shows the whole target";
+    EXPECT_EQ(two, one) << "two players render at the size they are shown";
+    EXPECT_EQ(four.back(), 0.25f) << "three and four players render at twice the shown size";
+    EXPECT_EQ(renderScaleLevels(3), four);
+    EXPECT_TRUE(std::is_sorted(four.rbegin(), four.rend()));
+    EXPECT_NE(std::find(four.begin(), four.end(), 0.5f), four.end()) << "the shown size itself is a level";
+}
+
+struct SettingCase {
+    const char* value;
+    bool governed;
+    float pinned;
+    bool refused;
+};
+
+class RenderScaleSettingTest : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(RenderScaleSettingTest, IsReadAsTheGovernorOrAPinnedScale) {
+    const SettingCase& c = GetParam();
+    const Brisvane::RenderScaleSetting setting = Brisvane::parseRenderScaleSetting(c.value);
+    EXPECT_EQ(setting.governed, c.governed);
+    if (!c.governed) {
+        EXPECT_FLOAT_EQ(setting.pinnedScale, c.pinned);
+    }
+    EXPECT_EQ(!setting.message.empty(), c.refused) << setting.message;
+    if (c.refused) {
+        EXPECT_NE(setting.message.find(std::string("\"") + c.value + "\""), std::string::npos)
+            << "the message names the value: " << setting.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RenderScaleSettingTest,
+    ::testing::Values(SettingCase{nullptr, true, 1.0f, false}, SettingCase{"auto", true, 1.0f, false},
+                      SettingCase{"1", false, 1.0f, false}, SettingCase{"0.5", false, 0.5f, false},
+                      SettingCase{"0.25", false, 0.25f, false}, SettingCase{"1e-1", false, 0.1f, false},
+                      SettingCase{"0", true, 1.0f, true}, SettingCase{"-0.5", true, 1.0f, true},
+                      SettingCase{"1.5", true, 1.0f, true}, SettingCase{"half", true, 1.0f, true},
+                      SettingCase{"0.5x", true, 1.0f, true}, SettingCase{"", true, 1.0f, true},
+                      SettingCase{"nan", true, 1.0f, true}, SettingCase{"AUTO", true, 1.0f, true}));
+
+TEST(RenderScaleGovernor, KeepsFullScaleWhenTheFullPictureFits) {
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    const std::vector<float> scales = race(governor, Machine{0.005, 0.020}, 20.0);
+    EXPECT_EQ(*std::min_element(scales.begin(), scales.end()), 1.0f);
+}
+
+TEST(RenderScaleGovernor, LowersQuicklyWhenFramesAreTooLong) {
+    // Four players on a software renderer: 300 ms a frame at full scale.
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    const Machine machine{0.008, 0.290};
+    governor.recordFrame(2.0); // the loading
+    double clock = 0.0;
+    while (governor.scale() == 1.0f && clock < 5.0) {
+        const double frame = machine.frame(governor.scale());
+        clock += frame;
+        governor.recordFrame(frame);
+    }
+    EXPECT_LE(clock, 1.0) << "the first change comes within a second";
+    EXPECT_LE(machine.frame(governor.scale()), 0.25) << "and the frames are simulated from then on";
+    race(governor, machine, 5.0);
+    EXPECT_LE(machine.frame(governor.scale()), target) << "settled at a level that fits";
+}
+
+TEST(RenderScaleGovernor, RaisesBackToFullScaleWhenFramesGetFast) {
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    race(governor, Machine{0.008, 0.290}, 5.0);
+    ASSERT_LT(governor.scale(), 0.5f);
+    // The heavy scene is over (the scene got lighter, another program quit).
+    const std::vector<float> scales = race(governor, Machine{0.004, 0.010}, 20.0);
+    EXPECT_EQ(governor.scale(), 1.0f);
+    // One level at a time, at most one change in half a second.
+    EXPECT_LE(changes(scales), renderScaleLevels(4).size());
+}
+
+TEST(RenderScaleGovernor, DoesNotOscillateInASteadySceneNearTheTarget) {
+    // Each cost puts some level of the ladder just over or just under the target.
+    for (double perPixel : {0.040, 0.050, 0.065, 0.080, 0.120, 0.200, 0.400}) {
+        RenderScaleGovernor governor(renderScaleLevels(4));
+        const Machine machine{0.004, perPixel};
+        race(governor, machine, 10.0); // settle
+        const std::vector<float> scales = race(governor, machine, 60.0);
+        EXPECT_LE(changes(scales), 2u) << "per pixel " << perPixel;
+        EXPECT_LE(machine.frame(scales.back()), target) << "per pixel " << perPixel;
+    }
+}
+
+TEST(RenderScaleGovernor, DoesNotFlipFlopWhenTheNextLevelUpIsJustTooHeavy) {
+    // A machine whose frames grow faster than the pixels (the next level up
+    // costs more than the governor expects): it raises once, finds the level
+    // too heavy, and then keeps away from it for longer each time.
+    RenderScaleGovernor governor(renderScaleLevels(1));
+    const auto frame = [](float scale) { return scale > 0.75f ? 0.040 : 0.018; };
+    std::vector<float> scales;
+    for (double clock = 0.0; clock < 120.0;) {
+        const double seconds = frame(governor.scale());
+        clock += seconds;
+        governor.recordFrame(seconds);
+        scales.push_back(governor.scale());
+    }
+    EXPECT_LE(changes(scales), 12u) << "in two minutes";
+    const size_t lastMinute = scales.size() / 2;
+    const std::vector<float> late(scales.begin() + static_cast<std::ptrdiff_t>(lastMinute), scales.end());
+    EXPECT_LE(changes(late), 4u) << "in the last minute";
+}
+
+TEST(RenderScaleGovernor, IgnoresSingleLongFrames) {
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    governor.recordFrame(3.0); // the loading
+    for (int second = 0; second < 20; ++second) {
+        for (int i = 0; i < 30; ++i)
+            governor.recordFrame(0.020);
+        governor.recordFrame(0.6); // a stall, a shader compiled on first use
+    }
+    EXPECT_EQ(governor.scale(), 1.0f);
+}
+
+TEST(RenderScaleGovernor, TheLoadingFrameDoesNotCount) {
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    governor.recordFrame(4.0); // start-up, shaders compiled, files read
+    governor.recordFrame(0.3); // first frames that compile their programs' variants
+    for (int i = 0; i < 60; ++i)
+        governor.recordFrame(0.020);
+    EXPECT_EQ(governor.scale(), 1.0f);
+}
+
+TEST(RenderScaleGovernor, APinnedScaleStays) {
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    governor.pin(0.6f);
+    race(governor, Machine{0.008, 0.290}, 10.0);
+    EXPECT_EQ(governor.scale(), 0.6f);
+    EXPECT_TRUE(governor.pinned());
+}
+
+TEST(RenderScaleGovernor, NeverGoesBelowTheFloor) {
+    RenderScaleGovernor governor(renderScaleLevels(1));
+    race(governor, Machine{0.5, 2.0}, 30.0);
+    EXPECT_EQ(governor.scale(), 0.5f);
+}
+
+} // namespace
