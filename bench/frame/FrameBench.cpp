@@ -6,24 +6,36 @@
 //   after finish player 1's sheep in the finish area and ranked (its place
 //                image covers its view), the others mid-course.
 // A frame is runFrame(1/60 s) + buffer swap + glFinish; the fixed time step
-// makes the scene do the same work on any machine. After each series of game
-// frames the floor program (bench_floor: only the passes no frame can avoid)
-// is measured for the same players, so both see the same machine load.
+// makes the scene do the same work on any machine.
+//
+// The views render at a scale of their targets (dynamic resolution). Each
+// moment is timed in three series whose frames alternate, so that the
+// machine's load falls on them alike:
+//   s = 1      the full picture, the scale pinned at 1;
+//   governed   the render-scale governor chooses each frame's scale from the
+//              frame times measured here, as the game's loop does; before the
+//              series it settles on the scene for up to 4 s of frames;
+//   lowest s   the lowest scale the governor can choose for these players.
+// After them the floor program (bench_floor: only the passes no frame can
+// avoid) is measured for the same players, so both see the same machine load.
 // Finally the start-up time to the first drawn frame is compared with that of
 // a bare window.
 //
 //   cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ./bench/bench_frame [options]
 //     --frames N     timed frames per series (30)
-//     --warmup N     untimed frames before each series (5)
+//     --warmup N     untimed frames per series before the timed ones (5)
 //     --players L    player counts to measure, comma separated (1,2,3,4)
-//     --passes       also time every pass (glFinish-fenced, in a second series)
+//     --passes       also time every pass (glFinish-fenced), at s = 1 and at
+//                    the lowest scale, in two more series alternating
 //     --full-passes  the game draws every pass in full (every render shortcut off)
 //     --startup-runs N  start-ups of each kind; the median is printed (3)
-// The tables go to stdout as markdown, progress to stderr.
+// The tables go to stdout as markdown, progress to stderr. Every series sets
+// the scale itself: HOLLOWBRAKE_RENDER_SCALE is ignored here.
 //
 // The engine starts once per process, so the driver runs this program again for
 // each player count (--game P) and for each start-up (--startup NS), and reads
-// their "@"-tagged lines.
+// their "@"-tagged lines. Each child's init sets up a fresh governor; it keeps
+// its state from one moment to the next, as in a race.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +43,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +54,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "BenchSupport.h"
+#include "CameraManager.h"
 #include "CourseRoute.h"
 #include "Engine.h"
 #include "Flag.h"
@@ -48,6 +62,7 @@
 #include "FrameProfiler.h"
 #include "HBGameManager.h"
 #include "RenderPasses.h"
+#include "RenderScale.h"
 #include "Sheep.h"
 
 namespace {
@@ -82,6 +97,19 @@ constexpr float sheepSpacing = 2.5f;
 // Frames after the sheep are moved, before the warm-up: they drop onto the
 // ground and the cameras close in on their place behind them.
 constexpr int settleFrames = 10;
+
+// Before a moment's series the governor gets frames of its scene until its
+// scale has held for steadyGovernorSeconds, but no more than
+// longestGovernorSettleSeconds of frames: long enough for it to go down to
+// where the scene fits, and to go back up a level if there is room.
+constexpr double steadyGovernorSeconds = 2.0;
+constexpr double longestGovernorSettleSeconds = 4.0;
+
+// The scale a series asks for: a number in (0, 1] pins the views at it,
+// `governed` lets the render-scale governor choose each frame's scale.
+constexpr float governed = 0.0f;
+
+const char* const renderScaleVariable = "HOLLOWBRAKE_RENDER_SCALE";
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_frame: %s\n", what.c_str());
@@ -165,6 +193,9 @@ std::vector<std::string> taggedLines(const std::string& command, const std::stri
 // Starts the engine with the race for `players`; ends the process if it cannot.
 void startGame(Brisvane::HBGameManager& game, int players) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Every series sets the views' scale itself; a scale pinned from the
+    // environment would also pin the governor, so init must not see one.
+    unsetenv(renderScaleVariable);
     Brisvane::gameManager = &game;
     const std::string width = std::to_string(bench::windowWidth);
     const std::string height = std::to_string(bench::windowHeight);
@@ -191,28 +222,61 @@ double gameFrame() {
     return milliseconds;
 }
 
-void play(int frames) {
-    for (int i = 0; i < frames; ++i)
-        gameFrame();
+// One game frame at `scale` (or `governed`); returns milliseconds. A governed
+// frame is drawn at the governor's scale and its time goes back to the
+// governor, as in the game's loop.
+double gameFrameAt(float scale) {
+    const bool byGovernor = scale == governed;
+    Brisvane::cameraManager.setRenderScale(byGovernor ? Brisvane::renderScaleGovernor.scale() : scale);
+    const double milliseconds = gameFrame();
+    if (byGovernor)
+        Brisvane::renderScaleGovernor.recordFrame(milliseconds / 1000.0);
+    return milliseconds;
+}
+
+// Governed frames until the governor's scale has held for
+// steadyGovernorSeconds of them, or longestGovernorSettleSeconds have passed;
+// returns the seconds of frames it took.
+double settleGovernor() {
+    double seconds = 0.0;
+    double steadySeconds = 0.0;
+    float scale = Brisvane::renderScaleGovernor.scale();
+    while (seconds < longestGovernorSettleSeconds && steadySeconds < steadyGovernorSeconds) {
+        const double frameSeconds = gameFrameAt(governed) / 1000.0;
+        seconds += frameSeconds;
+        steadySeconds += frameSeconds;
+        if (Brisvane::renderScaleGovernor.scale() != scale) {
+            scale = Brisvane::renderScaleGovernor.scale();
+            steadySeconds = 0.0;
+        }
+    }
+    return seconds;
 }
 
 struct Series {
     std::vector<double> milliseconds;
+    std::vector<float> scales;     // the scale each frame was drawn at
     Brisvane::FrameTimings summed; // pass times added up over the frames
     int vertices = 0;              // of the last frame
 };
 
-Series timeGame(int frames, bool passTiming) {
+// Times `frames` frames for each of `scales` (see gameFrameAt), one frame of
+// each in turn, so that a change in the machine's load touches every series
+// alike and all of them see the same stretch of the race.
+std::vector<Series> timeAlternately(const std::vector<float>& scales, int frames, bool passTiming) {
     Brisvane::passTimingEnabled = passTiming;
-    Series series;
+    std::vector<Series> series(scales.size());
     for (int i = 0; i < frames; ++i) {
-        series.milliseconds.push_back(gameFrame());
-        const Brisvane::FrameTimings& frame = Brisvane::frameTimings;
-        for (int p = 0; p < Brisvane::framePassCount; ++p)
-            series.summed.passMilliseconds[p] += frame.passMilliseconds[p];
-        for (int v = 0; v < Brisvane::maxTimedViews; ++v)
-            series.summed.opaqueMillisecondsByView[v] += frame.opaqueMillisecondsByView[v];
-        series.vertices = Brisvane::renderedVertices;
+        for (size_t s = 0; s < scales.size(); ++s) {
+            series[s].milliseconds.push_back(gameFrameAt(scales[s]));
+            series[s].scales.push_back(Brisvane::cameraManager.getRenderScale());
+            const Brisvane::FrameTimings& frame = Brisvane::frameTimings;
+            for (int p = 0; p < Brisvane::framePassCount; ++p)
+                series[s].summed.passMilliseconds[p] += frame.passMilliseconds[p];
+            for (int v = 0; v < Brisvane::maxTimedViews; ++v)
+                series[s].summed.opaqueMillisecondsByView[v] += frame.opaqueMillisecondsByView[v];
+            series[s].vertices = Brisvane::renderedVertices;
+        }
     }
     Brisvane::passTimingEnabled = false;
     return series;
@@ -278,12 +342,52 @@ std::string number(double value, int decimals = 1) {
     return text;
 }
 
+// A scale of the ladder as it is written there: 1, 0.84, 0.5, 0.25.
+std::string scaleText(float scale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+    return text;
+}
+
+// The scale most frames were drawn at, followed by the range when the scale
+// moved, e.g. "0.6 (0.5–0.71)".
+std::string scaleSummary(const std::vector<float>& scales) {
+    std::map<float, int> frames;
+    for (float scale : scales)
+        ++frames[scale];
+    if (frames.empty())
+        return "–";
+    auto most = frames.begin();
+    for (auto at = frames.begin(); at != frames.end(); ++at)
+        if (at->second > most->second)
+            most = at;
+    if (frames.size() == 1)
+        return scaleText(most->first);
+    return scaleText(most->first) + " (" + scaleText(frames.begin()->first) + "–" +
+           scaleText(frames.rbegin()->first) + ")";
+}
+
+// One "@passes" markdown row: the fenced frames' median and the average
+// milliseconds of each pass and of each view's opaque meshes.
+void printPassRow(int players, Moment moment, float scale, const Series& timed) {
+    const double frames = static_cast<double>(timed.milliseconds.size());
+    std::string row = "| " + std::to_string(players) + " | " + momentName(moment) + " | " + scaleText(scale) +
+                      " | " + number(bench::summarise(timed.milliseconds).median) + " |";
+    for (double ms : timed.summed.passMilliseconds)
+        row += " " + number(ms / frames) + " |";
+    for (int v = 0; v < Brisvane::maxTimedViews; ++v)
+        row += " " + (v < players ? number(timed.summed.opaqueMillisecondsByView[v] / frames) : "–") + " |";
+    std::printf("@passes %s\n", row.c_str());
+}
+
 // Measures the three moments for `players` and prints one "@row" (and, with
-// pass timing, one "@passes") markdown row per moment.
+// pass timing, two "@passes") markdown rows per moment.
 int measureGame(const Options& options) {
     const int players = options.gamePlayers;
     Brisvane::HBGameManager game;
     startGame(game, players);
+    if (Brisvane::renderScaleGovernor.pinned())
+        fail("the render-scale governor was pinned at start-up; the governed series needs it free");
     if (options.fullPasses)
         Brisvane::renderShortcuts = Brisvane::RenderShortcuts::none();
     std::printf("@gl %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -297,14 +401,30 @@ int measureGame(const Options& options) {
     const std::string floorCommand = quoted(siblingProgram("bench_floor")) + " " + std::to_string(players) + " " +
                                      std::to_string(options.frames) + " " + std::to_string(options.warmup) + " " +
                                      std::to_string(samples);
+    // The governor's floor: where it goes when even that is too slow.
+    const float lowestScale = Brisvane::renderScaleLevels(players).back();
+    const std::vector<float> scales = {1.0f, governed, lowestScale};
 
     for (Moment moment : moments) {
         stage(moment, game, route);
-        play((moment == Moment::Start ? 0 : settleFrames) + options.warmup);
+        // The game's loop runs the governor all the time, also while the
+        // cameras settle.
+        for (int i = 0; i < (moment == Moment::Start ? 0 : settleFrames); ++i)
+            gameFrameAt(governed);
+        const double settleSeconds = settleGovernor();
+        std::fprintf(stderr, "bench_frame: %d player(s), %s: the governor is at %s after %.1f s of frames\n",
+                     players, momentName(moment), scaleText(Brisvane::renderScaleGovernor.scale()).c_str(),
+                     settleSeconds);
+        timeAlternately(scales, options.warmup, false);
         if (moment == Moment::AfterFinish && game.places[0] != 1)
             fail("player 1's sheep was put into the finish area but the game did not rank it");
-        const Series series = timeGame(options.frames, false);
-        const bench::SeriesStats gameStats = bench::summarise(series.milliseconds);
+        const std::vector<Series> timed = timeAlternately(scales, options.frames, false);
+        const Series& full = timed[0];
+        const Series& governedSeries = timed[1];
+        const Series& lowest = timed[2];
+        const bench::SeriesStats fullStats = bench::summarise(full.milliseconds);
+        const bench::SeriesStats governedStats = bench::summarise(governedSeries.milliseconds);
+        const bench::SeriesStats lowestStats = bench::summarise(lowest.milliseconds);
 
         // The floor runs while the game waits between its frames, in its own window.
         const std::vector<std::string> floorLines = taggedLines(floorCommand, "@floor ");
@@ -313,21 +433,18 @@ int measureGame(const Options& options) {
             std::sscanf(floorLines.back().c_str(), "%lf %lf", &floorStats.median, &floorStats.p90) != 2)
             fail(floorCommand + " printed no \"@floor <median> <p90>\" line");
 
-        std::printf("@row | %d | %s | %s | %s | %s | %s | %s | %d |\n", players, momentName(moment),
-                    number(gameStats.median).c_str(), number(gameStats.p90).c_str(),
+        std::printf("@row | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %d |\n", players,
+                    momentName(moment), number(fullStats.median).c_str(), number(fullStats.p90).c_str(),
+                    scaleSummary(governedSeries.scales).c_str(), number(governedStats.median).c_str(),
+                    number(governedStats.p90).c_str(), scaleText(lowestScale).c_str(),
+                    number(lowestStats.median).c_str(), number(lowestStats.p90).c_str(),
                     number(floorStats.median).c_str(), number(floorStats.p90).c_str(),
-                    number(gameStats.median / floorStats.median, 2).c_str(), series.vertices);
+                    number(fullStats.median / floorStats.median, 2).c_str(), full.vertices);
 
         if (options.passes) {
-            const Series timed = timeGame(options.frames, true);
-            const double frames = options.frames;
-            std::string row = "| " + std::to_string(players) + " | " + momentName(moment) + " | " +
-                              number(bench::summarise(timed.milliseconds).median) + " |";
-            for (double ms : timed.summed.passMilliseconds)
-                row += " " + number(ms / frames) + " |";
-            for (int v = 0; v < Brisvane::maxTimedViews; ++v)
-                row += " " + (v < players ? number(timed.summed.opaqueMillisecondsByView[v] / frames) : "–") + " |";
-            std::printf("@passes %s\n", row.c_str());
+            const std::vector<Series> fenced = timeAlternately({1.0f, lowestScale}, options.frames, true);
+            printPassRow(players, moment, 1.0f, fenced[0]);
+            printPassRow(players, moment, lowestScale, fenced[1]);
         }
         std::fflush(stdout);
     }
@@ -382,6 +499,9 @@ std::string joined(const std::vector<double>& values) {
 }
 
 int drive(const Options& options) {
+    if (const char* pinned = std::getenv(renderScaleVariable))
+        std::fprintf(stderr, "bench_frame: %s=%s is ignored; every series sets its own render scale\n",
+                     renderScaleVariable, pinned);
     const std::string self = quoted(siblingProgram("bench_frame"));
     const std::string shared =
         " --frames " + std::to_string(options.frames) + " --warmup " + std::to_string(options.warmup) +
@@ -416,11 +536,13 @@ int drive(const Options& options) {
 
     std::printf("Measured %s on %s (%u cores), %s.\n", today().c_str(), cpuModel().c_str(),
                 std::thread::hardware_concurrency(), renderer.c_str());
-    std::printf("Window %d × %d, %s samples per pixel; per series %d warm-up and %d timed frames of 1/60 s%s.\n\n",
+    std::printf("Window %d × %d, %s samples per pixel; per series %d warm-up and %d timed frames of 1/60 s, "
+                "the series' frames alternating; before them the governor settles for up to %g s of frames%s.\n\n",
                 bench::windowWidth, bench::windowHeight, samples.c_str(), options.warmup, options.frames,
-                options.fullPasses ? "; every pass drawn in full (--full-passes)" : "");
-    std::printf("| players | moment | game median ms | game p90 ms | floor median ms | floor p90 ms | game ÷ floor "
-                "| vertices |\n|---:|---|---:|---:|---:|---:|---:|---:|\n");
+                longestGovernorSettleSeconds, options.fullPasses ? "; every pass drawn in full (--full-passes)" : "");
+    std::printf("| players | moment | s=1 median ms | s=1 p90 ms | governed s | governed median ms | governed p90 ms "
+                "| lowest s | lowest-s median ms | lowest-s p90 ms | floor median ms | floor p90 ms | s=1 ÷ floor "
+                "| vertices |\n|---:|---|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& row : rows)
         std::printf("%s\n", row.c_str());
 
@@ -431,9 +553,9 @@ int drive(const Options& options) {
     std::printf("| game ÷ bare | %s | |\n", number(gameStartup / bareStartup, 1).c_str());
 
     if (options.passes) {
-        std::printf("\nAverage milliseconds per pass (glFinish-fenced series):\n\n| players | moment | fenced frame "
-                    "median |");
-        std::string rule = "|---:|---|---:|";
+        std::printf("\nAverage milliseconds per pass (glFinish-fenced series, at s = 1 and at the lowest scale):\n\n"
+                    "| players | moment | scale | fenced frame median |");
+        std::string rule = "|---:|---|---:|---:|";
         for (int p = 0; p < Brisvane::framePassCount; ++p) {
             std::printf(" %s |", Brisvane::framePassName(static_cast<Brisvane::FramePass>(p)));
             rule += "---:|";
