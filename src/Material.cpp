@@ -52,8 +52,10 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     texture = acquireTexture(texturePath);
     diffuseTextureLocation = glGetUniformLocation(program->id, "DiffuseTextureSampler");
 
-    if (!modelPath.empty())
+    if (!modelPath.empty()) {
         model = acquireModel(modelPath);
+        runs = std::make_unique<MeshRuns>(model->vertexBuffer.data);
+    }
 
     program->bind();
     invLightDirectionLocation = glGetUniformLocation(program->id, "invLightDirection_worldspace");
@@ -118,7 +120,7 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     }
-    glDrawArrays(wireframeMode ? GL_LINES : GL_TRIANGLES, 0, count);
+    drawMesh(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp);
     if (viewDepthPrepared) {
         glDisable(GL_STENCIL_TEST);
         glDepthFunc(GL_LESS);
@@ -133,8 +135,13 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     const glm::mat4 mvp = P * V * M;
-    if (isDrawnUnder(mvp))
-        drawDepth(mvp);
+    if (!isDrawnUnder(mvp) || !depthProgram)
+        return;
+    depthProgram->bind();
+    model->vertexBuffer.bind();
+    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
+    drawMesh(GL_TRIANGLES, mvp);
+    model->vertexBuffer.unbind();
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
@@ -158,6 +165,21 @@ void Material::drawDepth(const glm::mat4& mvp) const {
     glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(model->vertexBuffer.data.size()));
     model->vertexBuffer.unbind();
+}
+
+void Material::drawMesh(unsigned int mode, const glm::mat4& mvp) const {
+    const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
+    if (!renderShortcuts.culledMeshRuns || !runs) {
+        glDrawArrays(mode, 0, count);
+        return;
+    }
+    // Runs of whole triangles keep an even number of vertices, so the pairs
+    // of vertices that wire frame draws as lines stay the same.
+    runs->visibleRanges(mvp, rangeFirsts, rangeCounts);
+    if (rangeFirsts.size() == 1)
+        glDrawArrays(mode, rangeFirsts[0], rangeCounts[0]);
+    else if (!rangeFirsts.empty())
+        glMultiDrawArrays(mode, rangeFirsts.data(), rangeCounts.data(), static_cast<GLsizei>(rangeFirsts.size()));
 }
 
 PixelRect Material::projectedPixels(const glm::mat4& mvp, int size, int margin) const {

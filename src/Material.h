@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "IMaterial.h"
+#include "MeshRuns.h"
 #include "PixelBounds.h"
 #include "VertexArray.h"
 
@@ -66,11 +68,17 @@ private:
     // True when the view pass draws the mesh under `mvp`: it has a model and a
     // texture and is not culled.
     bool isDrawnUnder(const glm::mat4& mvp) const;
+    // Draws the mesh's triangles (as `mode`) with the bound program and
+    // buffers: in a view, only the runs that can reach it under `mvp`.
+    void drawMesh(unsigned int mode, const glm::mat4& mvp) const;
 
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;
     std::shared_ptr<ModelData> model;
     std::shared_ptr<Texture> texture;
+    std::unique_ptr<MeshRuns> runs; // the model's triangles in runs, for culling
+    // The ranges of the runs drawn, kept to reuse their storage.
+    mutable std::vector<int> rangeFirsts, rangeCounts;
 
     int diffuseTextureLocation = -1;
     int mvpLocation = -1;

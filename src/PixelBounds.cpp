@@ -17,27 +17,51 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-PixelRect projectedBoxPixels(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax,
-                             int width, int height, int margin) {
-    glm::vec4 clip[8];
+namespace {
+// The eight corners of a box in clip space.
+struct ClipCorners {
+    glm::vec4 at[8];
+};
+
+ClipCorners clipCorners(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax) {
+    ClipCorners corners;
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner(i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
                                i & 4 ? boundsMax.z : boundsMin.z);
-        clip[i] = mvp * glm::vec4(corner, 1.0f);
+        corners.at[i] = mvp * glm::vec4(corner, 1.0f);
     }
-    // Wholly beyond one plane of the view volume: nothing can be drawn.
+    return corners;
+}
+
+// The view volume is -w <= x, y, z <= w: corners all beyond the same one of
+// those six planes are out of sight.
+bool allOutsideOnePlane(const ClipCorners& corners) {
     for (int axis = 0; axis < 3; ++axis) {
         bool allBelow = true, allAbove = true;
-        for (const glm::vec4& c : clip) {
+        for (const glm::vec4& c : corners.at) {
             allBelow = allBelow && c[axis] < -c.w;
             allAbove = allAbove && c[axis] > c.w;
         }
         if (allBelow || allAbove)
-            return {};
+            return true;
     }
+    return false;
+}
+} // namespace
+
+bool isBoxOutsideView(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax) {
+    return allOutsideOnePlane(clipCorners(mvp, boundsMin, boundsMax));
+}
+
+PixelRect projectedBoxPixels(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax,
+                             int width, int height, int margin) {
+    const ClipCorners corners = clipCorners(mvp, boundsMin, boundsMax);
+    // Wholly beyond one plane of the view volume: nothing can be drawn.
+    if (allOutsideOnePlane(corners))
+        return {};
     const PixelRect whole{0, 0, width, height};
     glm::vec2 low(1.0f), high(-1.0f);
-    for (const glm::vec4& c : clip) {
+    for (const glm::vec4& c : corners.at) {
         if (!(c.w > 1e-6f))
             return whole;
         const glm::vec2 ndc = glm::vec2(c) / c.w;

@@ -14,6 +14,10 @@ struct PixelRect {
 // The pixels in both (empty when they do not overlap).
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
 
+// True when the box lies wholly on the outer side of one plane of the view
+// volume of `mvp` (box to clip space), so that nothing inside it can be drawn.
+bool isBoxOutsideView(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
+
 // The pixels of a width x height target that anything inside the box
 // boundsMin..boundsMax can cover under the matrix `mvp` (box to clip space):
 // the bounds of the projected corners, widened by `margin` pixels and clipped

@@ -65,12 +65,15 @@ struct RenderShortcuts {
     // quads where that gives the same pixels, and the window is cleared only
     // when some of it shows no view.
     bool copiedComposition = true;
+    // A mesh's runs of triangles that lie wholly outside a view are not
+    // drawn (the vertex count still counts the whole mesh).
+    bool culledMeshRuns = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
         off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
-            off.copiedComposition = false;
+            off.copiedComposition = off.culledMeshRuns = false;
         return off;
     }
 };
