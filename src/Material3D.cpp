@@ -34,6 +34,11 @@ constexpr float sliceCubeReach = 0.8661f;
 // Pixels added around the projected slice cube against rounding in rasterisation.
 constexpr int furRegionMargin = 2;
 
+// Below full render scale, wool whose fur region is narrower than this many
+// pixels gets a share of the sampling rate in proportion, down to the
+// smallest share (15 to 20 slices become 6 to 8).
+constexpr float fullRatePixels = 128.0f;
+constexpr float smallestRateShare = 0.4f;
 // The light buffer never shrinks below this many texels a side.
 constexpr int smallestLightBufferSize = 64;
 
@@ -55,13 +60,19 @@ int lightBufferSizeAt(float renderScale) {
     return std::clamp(size, smallestLightBufferSize, lightBufferSize);
 }
 
-SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection) {
+float sliceRateShare(int regionPixels, float renderScale) {
+    if (renderScale >= 1.0f)
+        return 1.0f;
+    return std::clamp(static_cast<float>(regionPixels) / fullRatePixels, smallestRateShare, 1.0f);
+}
+
+SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare) {
     SliceSetup setup;
     setup.viewVector = glm::normalize(glm::vec3(V[0][2], V[1][2], V[2][2]));
     setup.sign = glm::dot(setup.viewVector, lightDirection) < 0.0f ? -1.0f : 1.0f;
     setup.halfVector = glm::normalize(lightDirection + setup.sign * setup.viewVector);
     const float cosine = std::clamp(glm::dot(setup.halfVector, lightDirection), -1.0f, 1.0f);
-    setup.samplingRate = referenceSamplingRate * std::cos(std::acos(cosine));
+    setup.samplingRate = referenceSamplingRate * std::cos(std::acos(cosine)) * rateShare;
     setup.step = 1.0f / std::fabs(setup.samplingRate);
     setup.rotation = rotationFromZ(setup.halfVector);
     return setup;
@@ -208,7 +219,9 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin + 1);
 
     const glm::vec3 l = lightDirection;
-    const SliceSetup slicing = computeSliceSetup(V, l);
+    const float rateShare =
+        sliceRateShare(std::max(furRegion.width, furRegion.height), cameraManager.getRenderScale());
+    const SliceSetup slicing = computeSliceSetup(V, l, rateShare);
     fillSlicePositions(slicing.step, slices);
 
     lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);

@@ -31,8 +31,16 @@ struct SliceSetup {
     glm::mat4 rotation{1.0f};   // turns +z onto the half vector
 };
 
-// The slicing of a volume seen through view matrix V, lit along lightDirection (unit).
-SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection);
+// The slicing of a volume seen through view matrix V, lit along lightDirection
+// (unit), with `rateShare` (0..1] of the full sampling rate: fewer slices,
+// each as opaque as the thicker slab of volume it stands for.
+SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare = 1.0f);
+
+// The share of the full sampling rate for wool whose fur region is
+// `regionPixels` across (its larger side) in a view drawn at `renderScale`:
+// all of it at full scale; at a lower scale, fewer slices for a sheep that
+// covers few pixels, where the finer steps could not show.
+float sliceRateShare(int regionPixels, float renderScale);
 
 // Places the unit quad as the slice at `z` (from 1 down to -1): a 1 x 1 square
 // around `centre`, moved by -0.5 z along the half vector.
