@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <btBulletCollisionCommon.h>
 
+#include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
@@ -25,6 +26,8 @@ const glm::mat4 shadowBiasMatrix(0.5f, 0.0f, 0.0f, 0.0f,
                                  0.0f, 0.5f, 0.0f, 0.0f,
                                  0.0f, 0.0f, 0.5f, 0.0f,
                                  0.5f, 0.5f, 0.5f, 1.0f);
+
+int shadowSampleCountAt(float renderScale) { return renderScale < 1.0f ? 4 : 16; }
 
 bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax) {
     const glm::vec3 corners[8] = {
@@ -66,6 +69,7 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     lightBiasMVPLocation = glGetUniformLocation(program->id, "LightBiasMVP");
     shadowMapLocation = glGetUniformLocation(program->id, "shadowMap");
     sampleDistanceLocation = glGetUniformLocation(program->id, "ShadowMappingSampleDistance");
+    sampleCountLocation = glGetUniformLocation(program->id, "ShadowMappingSampleCount");
 }
 
 Material::~Material() {
@@ -96,6 +100,7 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
     glUniform3f(specularColorLocation, specularColor.x, specularColor.y, specularColor.z);
     glUniform2f(textureTilingLocation, textureTiling.x, textureTiling.y);
     glUniform1f(sampleDistanceLocation, shadowSampleDistance);
+    glUniform1i(sampleCountLocation, shadowSampleCountAt(cameraManager.getRenderScale()));
 
     texture->bind(0);
     glUniform1i(diffuseTextureLocation, 0);

@@ -27,6 +27,11 @@ extern const glm::mat4 shadowBiasMatrix;
 // The culling test: true when at least one corner of the box, taken to clip
 // space by mvp, has at least one of x, y, z within [-w, w). Coarse on purpose:
 // it only drops meshes that lie wholly behind the camera or far outside it.
+// How many depth comparisons soften a shadow's edge in views drawn at
+// `renderScale`: 16 at full scale, 4 below it, where the filter is most of
+// what a coarse pixel costs and the pixels are too coarse to show the finer one.
+int shadowSampleCountAt(float renderScale);
+
 bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
 
 // A textured mesh lit by the directional light, receiving shadows from the
@@ -92,6 +97,7 @@ private:
     int textureTilingLocation = -1;
     int shadowMapLocation = -1;
     int sampleDistanceLocation = -1;
+    int sampleCountLocation = -1;
 };
 
 // The material of every course mesh, sheep and leg: the model and texture lit
