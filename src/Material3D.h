@@ -89,6 +89,11 @@ PixelRect projectedPixelBounds(const glm::mat4& pv, const glm::vec3& centre, flo
 // when the views render at `renderScale`: the whole buffer at full scale.
 int lightBufferSizeAt(float renderScale);
 
+// How many slices the light buffer takes at once when the views render at
+// `renderScale`: one at full scale (each slice lit by all the slices before
+// it), up to four at the lowest scales.
+size_t lightGroupSize(float renderScale);
+
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
 // into an eye buffer (shaded by the light that reaches it) and into a small
 // light buffer (which accumulates the light the slices absorb); the eye buffer
