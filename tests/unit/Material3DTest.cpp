@@ -236,3 +236,44 @@ TEST(FleeceBounds, RadiusIsWhereTheShadersEnvelopeEnds) {
     }
     EXPECT_EQ(fleeceRadius, 0.48f);
 }
+
+// Below full render scale the wool does less work; at full scale it does
+// exactly what it always did.
+TEST(WoolAtLowerRenderScale, FullScaleKeepsEverySliceTheWholeLightBufferAndSliceBySliceLight) {
+    for (int pixels : {1, 20, 64, 500, 4000}) {
+        EXPECT_EQ(sliceRateShare(pixels, 1.0f), 1.0f) << pixels << " pixels";
+    }
+    EXPECT_EQ(lightBufferSizeAt(1.0f), 256);
+    EXPECT_EQ(lightGroupSize(1.0f), 1u);
+}
+
+TEST(WoolAtLowerRenderScale, SmallWoolGetsFewerSlicesDownToAFloor) {
+    EXPECT_EQ(sliceRateShare(400, 0.5f), 1.0f) << "a sheep filling much of the view keeps every slice";
+    EXPECT_LT(sliceRateShare(64, 0.5f), 1.0f);
+    EXPECT_LT(sliceRateShare(32, 0.5f), sliceRateShare(64, 0.5f));
+    EXPECT_EQ(sliceRateShare(1, 0.25f), sliceRateShare(0, 0.25f)) << "never below the floor";
+    EXPECT_GE(sliceRateShare(0, 0.25f), 0.25f);
+
+    // A share of the rate gives that share of the slices, each more opaque in
+    // proportion (the eye program divides the reference rate by this rate).
+    const glm::mat4 V = cameraLookingAlong({0, 5, 5}, gameLight);
+    const SliceSetup full = computeSliceSetup(V, gameLight);
+    const SliceSetup half = computeSliceSetup(V, gameLight, 0.5f);
+    EXPECT_NEAR(half.samplingRate, full.samplingRate * 0.5f, 1e-5f);
+    EXPECT_NEAR(static_cast<double>(slicePositions(half.step).size()),
+                static_cast<double>(slicePositions(full.step).size()) / 2.0, 1.0);
+    expectVecNear(half.halfVector, full.halfVector, 0.0f);
+}
+
+TEST(WoolAtLowerRenderScale, LightBufferAndItsGroupsFollowTheScale) {
+    struct Case {
+        float scale;
+        int lightSize;
+        size_t group;
+    };
+    for (const Case& c : {Case{0.84f, 215, 2}, Case{0.5f, 128, 2}, Case{0.35f, 90, 3}, Case{0.25f, 64, 4},
+                          Case{0.1f, 64, 4}}) {
+        EXPECT_EQ(lightBufferSizeAt(c.scale), c.lightSize) << "scale " << c.scale;
+        EXPECT_EQ(lightGroupSize(c.scale), c.group) << "scale " << c.scale;
+    }
+}
