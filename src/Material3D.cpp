@@ -36,9 +36,9 @@ constexpr int furRegionMargin = 2;
 
 // Below full render scale, wool whose fur region is narrower than this many
 // pixels gets a share of the sampling rate in proportion, down to the
-// smallest share (15 to 20 slices become 6 to 8).
-constexpr float fullRatePixels = 128.0f;
-constexpr float smallestRateShare = 0.4f;
+// smallest share (15 to 20 slices become 8 to 10).
+constexpr float fullRatePixels = 96.0f;
+constexpr float smallestRateShare = 0.5f;
 // The light buffer never shrinks below this many texels a side.
 constexpr int smallestLightBufferSize = 64;
 
@@ -55,11 +55,7 @@ glm::mat4 lightAreaMatrix(float share) {
 }
 } // namespace
 
-size_t lightGroupSize(float renderScale) {
-    if (renderScale >= 1.0f)
-        return 1;
-    return static_cast<size_t>(std::clamp(static_cast<int>(std::lround(1.0f / renderScale)), 2, 4));
-}
+size_t lightGroupSize(float renderScale) { return renderScale >= 1.0f ? 1 : 2; }
 
 int lightBufferSizeAt(float renderScale) {
     const int size = static_cast<int>(std::lround(lightBufferSize * renderScale));

@@ -91,7 +91,8 @@ int lightBufferSizeAt(float renderScale);
 
 // How many slices the light buffer takes at once when the views render at
 // `renderScale`: one at full scale (each slice lit by all the slices before
-// it), up to four at the lowest scales.
+// it), two below it (larger groups leave the wool visibly flatter for little
+// more speed).
 size_t lightGroupSize(float renderScale);
 
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each

@@ -252,7 +252,7 @@ TEST(WoolAtLowerRenderScale, SmallWoolGetsFewerSlicesDownToAFloor) {
     EXPECT_LT(sliceRateShare(64, 0.5f), 1.0f);
     EXPECT_LT(sliceRateShare(32, 0.5f), sliceRateShare(64, 0.5f));
     EXPECT_EQ(sliceRateShare(1, 0.25f), sliceRateShare(0, 0.25f)) << "never below the floor";
-    EXPECT_GE(sliceRateShare(0, 0.25f), 0.25f);
+    EXPECT_GE(sliceRateShare(0, 0.25f), 0.5f) << "at most half the slices go";
 
     // A share of the rate gives that share of the slices, each more opaque in
     // proportion (the eye program divides the reference rate by this rate).
@@ -271,8 +271,8 @@ TEST(WoolAtLowerRenderScale, LightBufferAndItsGroupsFollowTheScale) {
         int lightSize;
         size_t group;
     };
-    for (const Case& c : {Case{0.84f, 215, 2}, Case{0.5f, 128, 2}, Case{0.35f, 90, 3}, Case{0.25f, 64, 4},
-                          Case{0.1f, 64, 4}}) {
+    for (const Case& c : {Case{0.84f, 215, 2}, Case{0.5f, 128, 2}, Case{0.35f, 90, 2}, Case{0.25f, 64, 2},
+                          Case{0.1f, 64, 2}}) {
         EXPECT_EQ(lightBufferSizeAt(c.scale), c.lightSize) << "scale " << c.scale;
         EXPECT_EQ(lightGroupSize(c.scale), c.group) << "scale " << c.scale;
     }
