@@ -167,3 +167,24 @@ TEST(GameStartupFailure, NoDisplayReportsAllThreeFailuresInOrder) {
 }
 
 } // namespace
+
+// HOLLOWBRAKE_RENDER_SCALE that is neither "auto" nor a scale: the game says
+// so on standard error, lets the frame time choose the scale, and races and
+// quits as usual (four players, so the views are drawn at reduced scales on a
+// slow machine).
+TEST(RenderScaleSetting, AValueThatIsNotAScaleIsReportedAndTheGameRunsGoverned) {
+    GameProcess::Options options;
+    options.arguments = {"320", "240", "60", "0", "4"};
+    options.environment["HOLLOWBRAKE_RENDER_SCALE"] = "half";
+    GameProcess game(options);
+    const std::string window = game.waitForWindow(60.0);
+    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
+    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardOutput();
+    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
+    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    expectInOrder(game.standardOutput(), fullRunLines);
+    EXPECT_NE(game.standardError().find("HOLLOWBRAKE_RENDER_SCALE=\"half\" is neither \"auto\" nor a number above 0 "
+                                        "and at most 1; the render scale follows the frame time\n"),
+              std::string::npos)
+        << game.standardError();
+}

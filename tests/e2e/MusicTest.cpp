@@ -33,7 +33,8 @@ void linkResourcesWithoutMusic(const testsupport::TempDir& folder) {
 GameProcess::Options playIntoFile(const testsupport::TempDir& folder) {
     GameProcess::Options options;
     options.workingDirectory = folder.path();
-    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", folder.file("played.raw")}};
+    options.environment["SDL_AUDIODRIVER"] = "disk";
+    options.environment["SDL_DISKAUDIOFILE"] = folder.file("played.raw");
     return options;
 }
 

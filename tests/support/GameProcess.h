@@ -15,7 +15,10 @@ public:
         std::string workingDirectory = HOLLOWBRAKE_BUILD_DIR;
         // Added or replaced variables. The test machine has no sound card, so the
         // game plays into SDL's silent dummy device unless a test says otherwise.
-        std::map<std::string, std::string> environment{{"SDL_AUDIODRIVER", "dummy"}};
+        // The views render at full scale, so that what a test compares does not
+        // change with the machine's speed.
+        std::map<std::string, std::string> environment{{"SDL_AUDIODRIVER", "dummy"},
+                                                       {"HOLLOWBRAKE_RENDER_SCALE", "1"}};
         std::vector<std::string> unsetVariables;        // removed variables (e.g. DISPLAY)
     };
 
