@@ -235,3 +235,106 @@ TEST_F(ViewsFixture, RemoveViewMovesTheOthersForwardAndReleasesItsTargets) {
     cameraManager.removeView(-1);
     EXPECT_EQ(cameraManager.views.size(), 2u);
 }
+
+namespace {
+
+// Clears the part of every view that its render scale draws into: the left
+// half of that part to the view's colour, the right half to black. The rest
+// of each target holds a stale white.
+void fillDrawAreas() {
+    for (size_t i = 0; i < cameraManager.views.size(); ++i) {
+        FrameBuffer& target = *cameraManager.views[i].frameBuffer;
+        target.clear(true, true, 1.0f, 1.0f, 1.0f, 1.0f);
+        const Colour& c = viewColours[i];
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, target.drawWidth / 2, target.drawHeight);
+        target.clear(true, false, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+        glScissor(target.drawWidth / 2, 0, target.drawWidth - target.drawWidth / 2, target.drawHeight);
+        target.clear(true, false, 0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+struct ScaledLayout {
+    int players;
+    float scale;
+};
+
+void PrintTo(const ScaledLayout& layout, std::ostream* out) {
+    *out << layout.players << " players at scale " << layout.scale;
+}
+
+class ScaledCompositionTest : public ViewsFixture, public ::testing::WithParamInterface<ScaledLayout> {
+protected:
+    void TearDown() override {
+        cameraManager.setRenderScale(1.0f);
+        ViewsFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// A view drawn into part of its target is stretched onto its whole rectangle:
+// its left half stays left and its right half right, and no pixel of the
+// rectangle shows anything of the target beyond the drawn part, not even
+// blended in at the rectangle's top and right edges.
+TEST_P(ScaledCompositionTest, TheDrawnPartFillsTheViewsRectangleAndNothingElseShows) {
+    const ScaledLayout layout = GetParam();
+    const int width = 320, height = 240;
+    launchSettings.width = width;
+    launchSettings.height = height;
+    launchSettings.playerCount = layout.players;
+    testsupport::resizeTestWindow(width, height);
+    cameraManager.setRenderScale(layout.scale);
+    addClearedViews(layout.players);
+    ASSERT_LT(cameraManager.views[0].frameBuffer->drawWidth, cameraManager.views[0].frameBuffer->width);
+    fillDrawAreas();
+    cameraManager.composeViews();
+    const Picture window = testsupport::readWindow(width, height);
+
+    for (int i = 0; i < layout.players; ++i) {
+        const ViewportRect r = viewportFor(viewRectFor(layout.players, i), width, height);
+        const Colour& c = viewColours[i];
+        int stale = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                // Every channel of white is 255: any mix of it lifts the blue
+                // channel above that of the view colour and of black.
+                if (window.at(x, y, 2) > c.b)
+                    ++stale;
+        EXPECT_EQ(stale, 0) << "view " << i << ": pixels with some of the stale white";
+        const int left = r.x + r.width / 4, right = r.x + 3 * r.width / 4, middle = r.y + r.height / 2;
+        EXPECT_EQ(window.at(left, middle, 0), c.r) << "view " << i << ": left half";
+        EXPECT_EQ(window.at(left, middle, 1), c.g) << "view " << i << ": left half";
+        EXPECT_EQ(window.at(right, middle, 0), 0) << "view " << i << ": right half";
+        EXPECT_EQ(window.at(right, r.y + r.height - 1, 1), 0) << "view " << i << ": top right corner";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledCompositionTest,
+                         ::testing::Values(ScaledLayout{1, 0.5f}, ScaledLayout{1, 0.84f}, ScaledLayout{2, 0.6f},
+                                           ScaledLayout{4, 0.25f}, ScaledLayout{4, 0.35f}, ScaledLayout{4, 0.71f}));
+
+TEST_F(ViewsFixture, AScaleAppliesToEveryViewAndToViewsAddedLaterAndOneRestoresTheWholeTarget) {
+    launchSettings.width = 320;
+    launchSettings.height = 240;
+    launchSettings.playerCount = 4;
+    addClearedViews(2);
+    cameraManager.setRenderScale(0.5f);
+    addClearedViews(1);
+    for (const PlayerView& view : cameraManager.views) {
+        EXPECT_EQ(view.frameBuffer->width, 320);
+        EXPECT_EQ(view.frameBuffer->drawWidth, 160);
+        EXPECT_EQ(view.frameBuffer->drawHeight, 120);
+    }
+    cameraManager.views[0].frameBuffer->bind();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 160);
+    EXPECT_EQ(viewport[3], 120);
+    cameraManager.setRenderScale(1.0f);
+    for (const PlayerView& view : cameraManager.views) {
+        EXPECT_EQ(view.frameBuffer->drawWidth, 320);
+        EXPECT_EQ(view.frameBuffer->drawHeight, 240);
+    }
+}
