@@ -58,6 +58,9 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     if (!modelPath.empty()) {
         model = acquireModel(modelPath);
         runs = std::make_unique<MeshRuns>(model->vertexBuffer.data);
+        // Never more ranges than runs: no draw needs to grow these.
+        rangeFirsts.reserve(runs->size());
+        rangeCounts.reserve(runs->size());
     }
 
     program->bind();

@@ -163,6 +163,9 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     volumeLocations = lookUp(volumeProgram->id);
     lightLocations = lookUp(lightProgram->id);
     eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
+    // The most slices a stack can have (at 10 a unit, 1 down to -1), so that
+    // no frame grows the list, whatever the view and the scale.
+    slices.reserve(21);
 }
 
 // The frame buffers go before the textures attached to them.
