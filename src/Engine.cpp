@@ -137,6 +137,19 @@ void setUpRenderScale() {
     cameraManager.setRenderScale(renderScaleGovernor.scale());
 }
 
+// Draws one frame, unseen, at the lowest render scale. A driver compiles each
+// program's variants on their first draws; done here, that happens while the
+// game loads, and the race's first frame takes as long as any other (on a
+// software renderer it would otherwise take most of a second, and hold the
+// render scale at full size that long).
+void warmUpDrawing() {
+    const float scale = cameraManager.getRenderScale();
+    cameraManager.setRenderScale(renderScaleLevels(launchSettings.playerCount).back());
+    drawFrame();
+    glFinish();
+    cameraManager.setRenderScale(scale);
+}
+
 void removeDebugDrawer() {
     if (dynamicsWorld)
         dynamicsWorld->setDebugDrawer(nullptr);
@@ -196,6 +209,7 @@ int init(int argc, const char* const* argv) {
 
     if (gameManager)
         gameManager->init();
+    warmUpDrawing();
 
     printLifecycle("Brisvane init end");
     return errorCode;
@@ -214,6 +228,10 @@ void runFrame(double dt) {
             object->update(dt);
     }
 
+    drawFrame();
+}
+
+void drawFrame() {
     renderedVertices = 0;
     renderShadowPass(gameObjectScene);
     renderPlayerViews(gameObjectScene);

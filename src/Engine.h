@@ -53,6 +53,10 @@ double runLoopFrame(double previousTime);
 // (physics, game, objects) only when dt < 0.25 s, then always draws every pass
 // into the window's back buffer.
 void runFrame(double dt);
+// The drawing part of a frame: resets the vertex counter, then draws the
+// shadow pass, the player views, the game's overlays and the composition into
+// the window's back buffer.
+void drawFrame();
 // Releases everything init created (also after a failed init). Returns errorCode.
 int deinit();
 
