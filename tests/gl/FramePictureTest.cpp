@@ -9,16 +9,15 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include "CourseRoute.h"
 #include "Engine.h"
 #include "Flag.h"
 #include "HBGameManager.h"
 #include "Pixels.h"
 #include "RealGame.h"
 #include "RenderPasses.h"
+#include "RouteStaging.h"
 #include "Sheep.h"
 
 namespace {
@@ -95,34 +94,8 @@ protected:
         EXPECT_LE(difference.largestChannelDifference, 2) << moment;
     }
 
-    // Puts every sheep on the route at `share` of its length, a little apart,
-    // running down it at `speed` (fast enough to raise dust).
-    void placeSheepOnRoute(float share, float speed) {
-        const auto& samples = route.samples();
-        for (size_t player = 0; player < game.racers.size(); ++player) {
-            const float along = share * route.length() + 2.5f * static_cast<float>(player);
-            const auto sample = std::find_if(samples.begin(), samples.end(),
-                                             [&](const auto& s) { return s.distance >= along; });
-            ASSERT_NE(sample, samples.end());
-            const glm::vec2 side = sample->inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
-            const glm::vec2 at = sample->position + side;
-            moveSheep(game.racers[player], glm::vec3(at.x, sample->floor + 1.0f, at.y),
-                      glm::vec3(sample->tangent.x, 0.0f, sample->tangent.y) * speed);
-        }
-    }
-
-    static void moveSheep(Brisvane::Sheep* sheep, const glm::vec3& position, const glm::vec3& velocity) {
-        btTransform transform = sheep->body->getWorldTransform();
-        transform.setOrigin(btVector3(position.x, position.y, position.z));
-        sheep->body->setWorldTransform(transform);
-        sheep->body->getMotionState()->setWorldTransform(transform);
-        sheep->body->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
-        sheep->body->setAngularVelocity(btVector3(0, 0, 0));
-        sheep->body->activate(true);
-    }
 
     Brisvane::HBGameManager game;
-    assetgen::CourseRoute route;
 };
 
 TEST_P(FramePicture, AtTheStart) {
@@ -132,7 +105,7 @@ TEST_P(FramePicture, AtTheStart) {
 
 TEST_P(FramePicture, SheepRunningWithDust) {
     play(2);
-    placeSheepOnRoute(0.45f, 12.0f);
+    ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.45f, 12.0f));
     play(20);
     expectSamePicture("running");
     play(15);
@@ -141,9 +114,9 @@ TEST_P(FramePicture, SheepRunningWithDust) {
 
 TEST_P(FramePicture, FinishedPlayerShowsItsPlace) {
     play(2);
-    placeSheepOnRoute(0.6f, 0.0f);
+    ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.6f, 0.0f));
     const glm::vec3 finish = game.finishFlag->getPosition();
-    moveSheep(game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
+    testsupport::moveSheep(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
     play(10);
     ASSERT_EQ(game.places[0], 1) << "the sheep in the finish area was not ranked";
     expectSamePicture("finished");

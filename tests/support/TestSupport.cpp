@@ -66,6 +66,24 @@ std::string runCommand(const std::string& command) {
     return output;
 }
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* variable, const char* value) : name(variable) {
+    if (const char* old = std::getenv(variable)) {
+        wasSet = true;
+        previous = old;
+    }
+    if (value)
+        setenv(variable, value, 1);
+    else
+        unsetenv(variable);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+    if (wasSet)
+        setenv(name.c_str(), previous.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
 CapturedStream::CapturedStream(Which which) : fd(which) {
     std::fflush(nullptr);
     std::cout.flush();

@@ -39,6 +39,21 @@ void resetPeakResident();
 // Runs a shell command and returns what it printed on standard output.
 std::string runCommand(const std::string& command);
 
+// Sets an environment variable (or removes it, for a null `value`) for the
+// object's lifetime and puts back what was there before.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const char* value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string name;
+    bool wasSet = false;
+    std::string previous;
+};
+
 // Captures what the code between the constructor and text() writes to the
 // process's standard output or standard error (at file-descriptor level, so
 // printf, iostreams and libraries are all caught).
