@@ -6,7 +6,9 @@
 #include <glm/vec2.hpp>
 
 #include "CourseRoute.h"
+#include "Flag.h"
 #include "HBGameManager.h"
+#include "RealGame.h"
 #include "Sheep.h"
 
 namespace testsupport {
@@ -26,6 +28,15 @@ bool placeSheepOnRoute(Brisvane::HBGameManager& game, float share, float speed) 
                   glm::vec3(sample->tangent.x, 0.0f, sample->tangent.y) * speed);
     }
     return true;
+}
+
+bool finishFirstPlayer(Brisvane::HBGameManager& game) {
+    if (!placeSheepOnRoute(game, 0.6f, 0.0f))
+        return false;
+    const glm::vec3 finish = game.finishFlag->getPosition();
+    moveSheep(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
+    playFrames(10, 1.0 / 60.0);
+    return game.places[0] == 1;
 }
 
 void moveSheep(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::vec3& velocity) {

@@ -15,6 +15,11 @@ namespace testsupport {
 // the route ends before a sheep's place.
 bool placeSheepOnRoute(Brisvane::HBGameManager& game, float share, float speed);
 
+// Puts the other sheep at rest on the route and player 1's sheep into the
+// finish area, then plays ten frames of 1/60 s; returns whether the game
+// ranked player 1 first.
+bool finishFirstPlayer(Brisvane::HBGameManager& game);
+
 // Moves a sheep's body (and the drawn sheep) to `position`, moving at
 // `velocity` and not turning.
 void moveSheep(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::vec3& velocity);

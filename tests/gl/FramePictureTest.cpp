@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "Engine.h"
-#include "Flag.h"
 #include "HBGameManager.h"
 #include "Pixels.h"
 #include "RealGame.h"
@@ -59,18 +58,10 @@ protected:
         testsupport::stopRealGame();
     }
 
-    // Simulated frames at a fixed step, drawn with every shortcut.
-    void play(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Brisvane::runFrame(frameSeconds);
-            glfwSwapBuffers(Brisvane::window);
-        }
-    }
-
     // Draws the current state again (nothing is simulated) with or without the shortcuts.
     Picture draw(bool shortcuts) {
         Brisvane::renderShortcuts = shortcuts ? Brisvane::RenderShortcuts{} : Brisvane::RenderShortcuts::none();
-        Brisvane::runFrame(1.0); // a long frame is drawn but not simulated
+        Brisvane::drawFrame(); // drawn, nothing simulated
         glFinish();
         Picture picture = testsupport::readWindow(windowWidth, windowHeight);
         glfwSwapBuffers(Brisvane::window);
@@ -99,26 +90,22 @@ protected:
 };
 
 TEST_P(FramePicture, AtTheStart) {
-    play(3);
+    testsupport::playFrames(3, frameSeconds);
     expectSamePicture("start");
 }
 
 TEST_P(FramePicture, SheepRunningWithDust) {
-    play(2);
+    testsupport::playFrames(2, frameSeconds);
     ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.45f, 12.0f));
-    play(20);
+    testsupport::playFrames(20, frameSeconds);
     expectSamePicture("running");
-    play(15);
+    testsupport::playFrames(15, frameSeconds);
     expectSamePicture("running_later");
 }
 
 TEST_P(FramePicture, FinishedPlayerShowsItsPlace) {
-    play(2);
-    ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.6f, 0.0f));
-    const glm::vec3 finish = game.finishFlag->getPosition();
-    testsupport::moveSheep(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
-    play(10);
-    ASSERT_EQ(game.places[0], 1) << "the sheep in the finish area was not ranked";
+    testsupport::playFrames(2, frameSeconds);
+    ASSERT_TRUE(testsupport::finishFirstPlayer(game)) << "the sheep in the finish area was not ranked";
     expectSamePicture("finished");
 }
 

@@ -219,7 +219,7 @@ TEST(GovernedRace, FourPlayersAreSimulatedEveryFrameAfterTheFirstSecond) {
                   << ", " << p.z << "), back to the line " << racers[static_cast<size_t>(i)].returns << " times";
     }
     if (game.finishedCount < players) {
-        Brisvane::runFrame(1.0); // drawn, not simulated
+        Brisvane::drawFrame(); // drawn, not simulated
         glFinish();
         testsupport::writePng(testsupport::screenshotFolder() + "/governed-race-unfinished.png",
                               testsupport::readWindow(windowWidth, windowHeight));

@@ -19,7 +19,6 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
-#include "Flag.h"
 #include "HBGameManager.h"
 #include "Pixels.h"
 #include "RealGame.h"
@@ -254,14 +253,6 @@ protected:
         testsupport::stopRealGame();
     }
 
-    // Simulated frames at a fixed step, drawn at full scale.
-    void play(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Brisvane::runFrame(frameSeconds);
-            glfwSwapBuffers(Brisvane::window);
-        }
-    }
-
     // Draws the current state again (nothing is simulated) at `scale`, then
     // with every sheep's wool hidden (bodies and legs stay), then once for
     // each sheep with its own wool hidden.
@@ -284,7 +275,7 @@ protected:
     }
 
     static Picture drawWindow() {
-        Brisvane::runFrame(1.0); // a long frame is drawn but not simulated
+        Brisvane::drawFrame(); // drawn, nothing simulated
         glFinish();
         Picture picture = testsupport::readWindow(windowWidth, windowHeight);
         glfwSwapBuffers(Brisvane::window);
@@ -335,19 +326,15 @@ protected:
 
 
     void runWithDust() {
-        play(2);
+        testsupport::playFrames(2, frameSeconds);
         ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.45f, 12.0f));
-        play(20);
+        testsupport::playFrames(20, frameSeconds);
     }
 
     // Puts player 1's sheep in the finish area and lets the game rank it.
     void finishFirstPlayer() {
-        play(2);
-        ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.6f, 0.0f));
-        const glm::vec3 finish = game.finishFlag->getPosition();
-        testsupport::moveSheep(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f));
-        play(10);
-        ASSERT_EQ(game.places[0], 1) << "the sheep in the finish area was not ranked";
+        testsupport::playFrames(2, frameSeconds);
+        ASSERT_TRUE(testsupport::finishFirstPlayer(game)) << "the sheep in the finish area was not ranked";
     }
 
     // The game must start at full scale whatever the environment asks for.
@@ -357,7 +344,7 @@ protected:
 };
 
 TEST_P(RenderScalePicture, AtTheStart) {
-    play(3);
+    testsupport::playFrames(3, frameSeconds);
     expectSamePictureAtEveryScale("start");
 }
 

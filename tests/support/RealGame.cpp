@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <GLFW/glfw3.h>
+
 #include "Engine.h"
 #include "HBGameManager.h"
 
@@ -20,6 +22,13 @@ int startRealGame(Brisvane::HBGameManager& game, int players, int width, int hei
 void stopRealGame() {
     Brisvane::deinit();
     Brisvane::gameManager = nullptr;
+}
+
+void playFrames(int frames, double seconds) {
+    for (int i = 0; i < frames; ++i) {
+        Brisvane::runFrame(seconds);
+        glfwSwapBuffers(Brisvane::window);
+    }
 }
 
 } // namespace testsupport

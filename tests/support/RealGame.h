@@ -14,4 +14,8 @@ int startRealGame(Brisvane::HBGameManager& game, int players, int width, int hei
 // Shuts the engine down and forgets the game.
 void stopRealGame();
 
+// Runs `frames` frames of `seconds` each (simulated, drawn and swapped), the
+// same work on any machine.
+void playFrames(int frames, double seconds);
+
 } // namespace testsupport
