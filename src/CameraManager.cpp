@@ -132,12 +132,12 @@ void CameraManager::composeViews() {
     // pixel is written below: only a window partly uncovered (three players)
     // shows its clear colour, and only the quads test the cleared depth.
     int covered = 0;
-    bool allCopied = renderShortcuts.copiedComposition || renderScale < 1.0f;
+    bool allCopied = true;
     for (size_t i = 0; i < views.size(); ++i) {
         const ViewportRect target = viewportFor(viewRectFor(launchSettings.playerCount, static_cast<int>(i)),
                                                 launchSettings.width, launchSettings.height);
         covered += target.width * target.height;
-        allCopied = allCopied && (renderScale < 1.0f || copyFits(views[i], target));
+        allCopied = allCopied && isCopied(views[i], target);
     }
     if (!allCopied || covered < launchSettings.width * launchSettings.height) {
         glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
@@ -150,11 +150,7 @@ void CameraManager::composeViews() {
         getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
         const ViewportRect viewport = viewportFor(rect, launchSettings.width, launchSettings.height);
         PlayerView& view = views[i];
-        const bool wholeTarget = view.frameBuffer->drawWidth == view.frameBuffer->width &&
-                                 view.frameBuffer->drawHeight == view.frameBuffer->height;
-        // A view drawn into part of its target is always stretched by a copy:
-        // the quad shows the whole texture.
-        if (!wholeTarget || (renderShortcuts.copiedComposition && copyFits(view, viewport))) {
+        if (isCopied(view, viewport)) {
             if (viewport.width > 0 && viewport.height > 0)
                 copyIntoWindow(view, viewport);
             continue;
@@ -171,6 +167,14 @@ void CameraManager::composeViews() {
     }
     if (compositionProgram)
         compositionProgram->unbind();
+}
+
+bool CameraManager::isCopied(const PlayerView& view, const ViewportRect& target) {
+    // A view drawn into part of its target is always stretched by a copy:
+    // the quad shows the whole texture.
+    const FrameBuffer& source = *view.frameBuffer;
+    const bool wholeTarget = source.drawWidth == source.width && source.drawHeight == source.height;
+    return !wholeTarget || (renderShortcuts.copiedComposition && copyFits(view, target));
 }
 
 bool CameraManager::copyFits(const PlayerView& view, const ViewportRect& target) {

@@ -90,6 +90,10 @@ public:
     std::vector<PlayerView> views;
 
 private:
+    // True when the composition copies the view into `target` rather than
+    // drawing the textured quad: always for a view drawn into part of its
+    // target, else where the copy shortcut is on and the copy fits.
+    static bool isCopied(const PlayerView& view, const ViewportRect& target);
     // True when a frame-buffer copy of the view into `target` gives exactly
     // the pixels the textured quad would.
     static bool copyFits(const PlayerView& view, const ViewportRect& target);

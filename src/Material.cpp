@@ -128,7 +128,7 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     }
-    drawMesh(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp);
+    drawMesh(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, true);
     if (viewDepthPrepared) {
         glDisable(GL_STENCIL_TEST);
         glDepthFunc(GL_LESS);
@@ -143,13 +143,8 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     const glm::mat4 mvp = P * V * M;
-    if (!isDrawnUnder(mvp) || !depthProgram)
-        return;
-    depthProgram->bind();
-    model->vertexBuffer.bind();
-    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
-    drawMesh(GL_TRIANGLES, mvp);
-    model->vertexBuffer.unbind();
+    if (isDrawnUnder(mvp))
+        drawDepth(mvp, true);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
@@ -165,19 +160,19 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
     drawDepth(shadowProjection * shadowView * M);
 }
 
-void Material::drawDepth(const glm::mat4& mvp) const {
+void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
     if (!model || !depthProgram)
         return;
     depthProgram->bind();
     model->vertexBuffer.bind();
     glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(model->vertexBuffer.data.size()));
+    drawMesh(GL_TRIANGLES, mvp, onlyVisibleRuns);
     model->vertexBuffer.unbind();
 }
 
-void Material::drawMesh(unsigned int mode, const glm::mat4& mvp) const {
+void Material::drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const {
     const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
-    if (!renderShortcuts.culledMeshRuns || !runs) {
+    if (!onlyVisibleRuns || !renderShortcuts.culledMeshRuns || !runs) {
         glDrawArrays(mode, 0, count);
         return;
     }

@@ -54,7 +54,9 @@ public:
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
     // Draws the mesh's depth, and nothing else, into the bound frame buffer:
     // the depth program with `mvp` as its "lightMVP". Counts no vertices.
-    void drawDepth(const glm::mat4& mvp) const;
+    // With `onlyVisibleRuns`, the runs of triangles wholly outside the view
+    // of `mvp` are left out.
+    void drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns = false) const;
     // The pixels of a size x size target that the mesh can cover under `mvp`,
     // widened by `margin` (see projectedBoxPixels); empty without a model.
     PixelRect projectedPixels(const glm::mat4& mvp, int size, int margin) const;
@@ -74,8 +76,9 @@ private:
     // texture and is not culled.
     bool isDrawnUnder(const glm::mat4& mvp) const;
     // Draws the mesh's triangles (as `mode`) with the bound program and
-    // buffers: in a view, only the runs that can reach it under `mvp`.
-    void drawMesh(unsigned int mode, const glm::mat4& mvp) const;
+    // buffers; with `onlyVisibleRuns`, only the runs that can reach the view
+    // of `mvp`.
+    void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const;
 
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;

@@ -1,6 +1,7 @@
 #include "Material3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <GL/glew.h>
@@ -55,7 +56,7 @@ glm::mat4 lightAreaMatrix(float share) {
 }
 } // namespace
 
-size_t lightGroupSize(float renderScale) { return renderScale >= 1.0f ? 1 : 2; }
+size_t lightGroupSize(float renderScale) { return renderScale >= 1.0f ? 1 : largestLightGroup; }
 
 int lightBufferSizeAt(float renderScale) {
     const int size = static_cast<int>(std::lround(lightBufferSize * renderScale));
@@ -243,46 +244,52 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     glDisable(GL_CULL_FACE);
     const glm::mat4 lightPV = lightProjectionMatrix * lightViewMatrix;
     lightAreaShare = static_cast<float>(lightSize) / static_cast<float>(lightBuffer->width);
-    // Where slice `z` can add anything, in either buffer.
-    const auto setSliceRegions = [&](float z, const glm::mat4& sliceModel) {
-        eyeSliceRegion = furRegion;
-        lightSliceRegion = {0, 0, lightSize, lightSize};
-        if (!tight)
-            return;
-        // Only the square around the slice's cut through the fleece can add
-        // anything, to either buffer; the scissor keeps each slice there (the
-        // quad itself stays whole, so every pixel is shaded as before). A
-        // slice that misses the fleece is still drawn, onto no pixel.
-        eyeSliceRegion = lightSliceRegion = PixelRect{};
-        const float halfWidth = fleeceSliceHalfWidth(z, reach);
-        if (halfWidth <= 0.0f)
-            return;
-        glm::mat4 cut = sliceModel;
-        cut[0] *= halfWidth;
-        cut[1] *= halfWidth;
-        const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
-        eyeSliceRegion =
-            intersect(furRegion, projectedBoxPixels(pv * cut, low, high, eyeWidth, eyeHeight, furRegionMargin));
-        lightSliceRegion = projectedBoxPixels(lightPV * cut, low, high, lightSize, lightSize, furRegionMargin);
-    };
     // Each slice is lit by the light the slices before it left. At a lower
     // render scale the light buffer takes the slices in groups: the eye slices
     // of a group see the light the earlier groups left. Every change between
     // the eye and the light buffer makes a software renderer finish its work
-    // so far, so fewer changes make the wool much cheaper there.
-    const size_t group = lightGroupSize(cameraManager.getRenderScale());
-    for (size_t first = 0; first < slices.size(); first += group) {
-        const size_t end = std::min(slices.size(), first + group);
-        for (size_t i = first; i < end; ++i) {
-            const glm::mat4 sliceModel = sliceModelMatrix(centre, slicing.rotation, slices[i]);
-            setSliceRegions(slices[i], sliceModel);
-            drawEyeSlice(sliceModel, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
+    // so far, so fewer changes make the wool much cheaper there. A group's
+    // slices are placed once and drawn into both buffers.
+    struct PlacedSlice {
+        glm::mat4 model;
+        PixelRect eyeRegion, lightRegion;
+    };
+    std::array<PlacedSlice, largestLightGroup> group;
+    const size_t groupSize = lightGroupSize(cameraManager.getRenderScale());
+    for (size_t first = 0; first < slices.size(); first += groupSize) {
+        const size_t count = std::min(slices.size() - first, groupSize);
+        for (size_t i = 0; i < count; ++i) {
+            const float z = slices[first + i];
+            PlacedSlice& slice = group[i];
+            slice.model = sliceModelMatrix(centre, slicing.rotation, z);
+            slice.eyeRegion = furRegion;
+            slice.lightRegion = {0, 0, lightSize, lightSize};
+            if (tight) {
+                // Only the square around the slice's cut through the fleece can
+                // add anything, to either buffer; the scissor keeps each slice
+                // there (the quad itself stays whole, so every pixel is shaded
+                // as before). A slice that misses the fleece is still drawn,
+                // onto no pixel.
+                slice.eyeRegion = slice.lightRegion = PixelRect{};
+                const float halfWidth = fleeceSliceHalfWidth(z, reach);
+                if (halfWidth > 0.0f) {
+                    glm::mat4 cut = slice.model;
+                    cut[0] *= halfWidth;
+                    cut[1] *= halfWidth;
+                    const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
+                    slice.eyeRegion = intersect(
+                        furRegion, projectedBoxPixels(pv * cut, low, high, eyeWidth, eyeHeight, furRegionMargin));
+                    slice.lightRegion =
+                        projectedBoxPixels(lightPV * cut, low, high, lightSize, lightSize, furRegionMargin);
+                }
+            }
+            eyeSliceRegion = slice.eyeRegion;
+            drawEyeSlice(slice.model, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
                          lightProjectionMatrix);
         }
-        for (size_t i = first; i < end; ++i) {
-            const glm::mat4 sliceModel = sliceModelMatrix(centre, slicing.rotation, slices[i]);
-            setSliceRegions(slices[i], sliceModel);
-            drawLightSlice(sliceModel, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
+        for (size_t i = 0; i < count; ++i) {
+            lightSliceRegion = group[i].lightRegion;
+            drawLightSlice(group[i].model, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
         }
     }
     compositeFur(player);

@@ -93,6 +93,7 @@ int lightBufferSizeAt(float renderScale);
 // `renderScale`: one at full scale (each slice lit by all the slices before
 // it), two below it (larger groups leave the wool visibly flatter for little
 // more speed).
+constexpr size_t largestLightGroup = 2;
 size_t lightGroupSize(float renderScale);
 
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each

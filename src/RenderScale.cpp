@@ -1,6 +1,7 @@
 #include "RenderScale.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -123,11 +124,13 @@ bool RenderScaleGovernor::tooSlow() const {
 bool RenderScaleGovernor::roomForNextLevelUp() const {
     if (sinceChange.size() < framesBeforeRaising)
         return false;
-    // The median frame of this level, grown by the next level's pixels.
-    std::vector<double> sorted(sinceChange.end() - static_cast<std::ptrdiff_t>(framesBeforeRaising),
-                               sinceChange.end());
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double median = sorted[sorted.size() / 2];
+    // The median of the latest frames of this level, grown by the next
+    // level's pixels. Copied into a fixed array: nothing allocated per frame.
+    std::array<double, framesBeforeRaising> latest;
+    std::copy(sinceChange.end() - static_cast<std::ptrdiff_t>(framesBeforeRaising), sinceChange.end(),
+              latest.begin());
+    std::nth_element(latest.begin(), latest.begin() + latest.size() / 2, latest.end());
+    const double median = latest[latest.size() / 2];
     const double growth = static_cast<double>(levels[level - 1]) / levels[level];
     return median * growth * growth <= target * raiseMargin;
 }
