@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
+
+#include "BinaryFile.h"
 
 namespace Brisvane {
 
@@ -14,9 +18,18 @@ int32_t audioRemaining = 0;
 const char* const musicPath = "resources/sounds/tundel_sheep_version.wav";
 
 void openAudio() {
+    // SDL would otherwise take SIGINT and SIGTERM for events that only an
+    // SDL event loop reads; the engine handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_AUDIO) < 0)
         return;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(musicPath, "rb"), 1, &wavSpec, &wavBuffer, &wavLength) == nullptr)
+    // Read like every other resource, so that a FIFO or a device in the
+    // music's place cannot block or feed the loader for ever.
+    const std::optional<std::vector<char>> file = readRegularFile(musicPath);
+    if (!file || file->empty() || file->size() > static_cast<std::size_t>(INT32_MAX))
+        return;
+    SDL_RWops* source = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+    if (SDL_LoadWAV_RW(source, 1, &wavSpec, &wavBuffer, &wavLength) == nullptr)
         return;
     audioPosition = wavBuffer;
     audioRemaining = static_cast<int32_t>(wavLength);

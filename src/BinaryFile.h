@@ -3,17 +3,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Brisvane {
 
-// A C file handle that closes itself; null when the file could not be opened.
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+// The contents of the regular file at `path`, as many bytes as its size gave
+// when it was opened (a file that grows meanwhile is not read further). Empty
+// when it cannot be opened or is not a regular file: a directory, a FIFO, a
+// device, a socket or a symlink to one. Never blocks on a FIFO.
+std::optional<std::vector<char>> readRegularFile(const std::string& path);
 
-inline FileHandle openFile(const std::string& path, const char* mode) {
-    return FileHandle(std::fopen(path.c_str(), mode), &std::fclose);
-}
+// A read-only C stream over a regular file's contents, read whole when it is
+// opened (readRegularFile); closes the stream when it goes. Null when the file
+// could not be read.
+class FileHandle {
+public:
+    explicit FileHandle(std::optional<std::vector<char>> contents);
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    std::FILE* get() const { return stream; }
+    explicit operator bool() const { return stream != nullptr; }
+
+private:
+    std::vector<char> bytes; // what the stream reads; lives as long as it
+    std::FILE* stream = nullptr;
+};
+
+// Opens `path` for reading as a stream over its contents (see FileHandle).
+inline FileHandle openFile(const std::string& path) { return FileHandle(readRegularFile(path)); }
 
 // Bytes left between the current position and the end of the file (0 when
 // the file cannot tell); the position is kept.

@@ -29,7 +29,7 @@ std::size_t bmpRowBytes(int width) {
 bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width,
                   int& height) {
     std::printf("Reading image %s\n", path.c_str());
-    const FileHandle file = openFile(path, "rb");
+    const FileHandle file = openFile(path);
     if (!file) {
         std::printf("%s could not be opened. Are you in the right directory?\n", path.c_str());
         waitForEnter();

@@ -16,18 +16,15 @@ constexpr float moveSpeed = 3.0f;    // units per second
 } // namespace
 
 glm::mat4 cameraProjection(int windowWidth, int windowHeight, int playerCount) {
-    // The aspect of the view's render target: two players get stacked halves.
-    const int targetHeight = renderTargetSize(windowWidth, windowHeight, playerCount).height;
-    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(targetHeight);
-    return perspectiveProjection(aspect);
+    return perspectiveProjection(viewAspect(windowWidth, windowHeight, playerCount));
 }
 
 Camera::Camera() {
     cameraManager.addView(this, glm::mat4(1.0f), glm::mat4(1.0f),
                           static_cast<int>(cameraManager.views.size()));
     viewIndex = static_cast<int>(cameraManager.views.size()) - 1;
-    const glm::mat4 projection =
-        cameraProjection(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+    const TargetSize window = cameraManager.getFramebufferSize();
+    const glm::mat4 projection = cameraProjection(window.width, window.height, launchSettings.playerCount);
     if (static_cast<size_t>(viewIndex) < cameraManager.views.size())
         cameraManager.views[static_cast<size_t>(viewIndex)].projectionMatrix = projection;
 }

@@ -11,6 +11,7 @@
 #include "RenderPasses.h"
 #include "ResourceCache.h"
 #include "Shader.h"
+#include "Transform.h"
 
 namespace Brisvane {
 
@@ -62,6 +63,13 @@ TargetSize scaledTargetSize(const TargetSize& size, float scale) {
     return {std::min(size.width, scaled(size.width)), std::min(size.height, scaled(size.height))};
 }
 
+float viewAspect(int windowWidth, int windowHeight, int playerCount) {
+    // Two players get stacked halves; three and four render the whole window
+    // and show it in a quarter of the same shape.
+    const int targetHeight = renderTargetSize(windowWidth, windowHeight, playerCount).height;
+    return static_cast<float>(windowWidth) / static_cast<float>(targetHeight);
+}
+
 const std::vector<glm::vec3>& fullViewQuad() {
     static const std::vector<glm::vec3> quad = {
         {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f},
@@ -78,8 +86,13 @@ void CameraManager::initViews() {
 
 PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection,
                                    int index) {
-    const TargetSize size =
-        renderTargetSize(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+    const TargetSize window = getFramebufferSize();
+    const TargetSize wanted = renderTargetSize(window.width, window.height, launchSettings.playerCount);
+    if (views.empty())
+        targetSize = wanted;
+    const TargetSize size = {std::max(targetSize.width, wanted.width), std::max(targetSize.height, wanted.height)};
+    if (size.width != targetSize.width || size.height != targetSize.height)
+        resizeTargets(size);
     PlayerView playerView;
     playerView.camera = camera;
     playerView.viewMatrix = view;
@@ -91,7 +104,7 @@ PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const 
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
     playerView.frameBuffer =
         std::make_unique<FrameBuffer>(playerView.colourTexture.get(), playerView.depthTexture.get());
-    const TargetSize drawn = scaledTargetSize(size, renderScale);
+    const TargetSize drawn = drawnSize();
     playerView.frameBuffer->setDrawArea(drawn.width, drawn.height);
     playerView.index = index;
     views.push_back(std::move(playerView));
@@ -108,10 +121,49 @@ void CameraManager::setRenderScale(float scale) {
     if (scale == renderScale)
         return;
     renderScale = scale;
+    const TargetSize drawn = drawnSize();
+    for (PlayerView& view : views)
+        view.frameBuffer->setDrawArea(drawn.width, drawn.height);
+}
+
+TargetSize CameraManager::getFramebufferSize() const {
+    if (framebufferSize.width > 0 && framebufferSize.height > 0)
+        return framebufferSize;
+    return {launchSettings.width, launchSettings.height};
+}
+
+void CameraManager::setFramebufferSize(int width, int height) {
+    const TargetSize old = getFramebufferSize();
+    framebufferSize = {width, height};
+    if (width == old.width && height == old.height)
+        return;
+    const TargetSize wanted = renderTargetSize(width, height, launchSettings.playerCount);
+    if (!views.empty() && (wanted.width > targetSize.width || wanted.height > targetSize.height))
+        resizeTargets({std::max(targetSize.width, wanted.width), std::max(targetSize.height, wanted.height)});
+    const TargetSize drawn = drawnSize();
+    const glm::mat4 projection = perspectiveProjection(viewAspect(width, height, launchSettings.playerCount));
     for (PlayerView& view : views) {
-        FrameBuffer& target = *view.frameBuffer;
-        const TargetSize drawn = scaledTargetSize({target.width, target.height}, scale);
-        target.setDrawArea(drawn.width, drawn.height);
+        view.frameBuffer->setDrawArea(drawn.width, drawn.height);
+        view.projectionMatrix = projection;
+    }
+}
+
+TargetSize CameraManager::drawnSize() const {
+    const TargetSize window = getFramebufferSize();
+    const TargetSize full = renderTargetSize(window.width, window.height, launchSettings.playerCount);
+    return scaledTargetSize({std::min(full.width, targetSize.width), std::min(full.height, targetSize.height)},
+                            renderScale);
+}
+
+void CameraManager::resizeTargets(const TargetSize& size) {
+    targetSize = size;
+    for (PlayerView& view : views) {
+        // The frame buffer goes before the textures attached to it.
+        view.frameBuffer.reset();
+        view.colourTexture = std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
+        view.depthTexture =
+            std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
+        view.frameBuffer = std::make_unique<FrameBuffer>(view.colourTexture.get(), view.depthTexture.get());
     }
 }
 
@@ -133,13 +185,14 @@ void CameraManager::composeViews() {
     // shows its clear colour, and only the quads test the cleared depth.
     int covered = 0;
     bool allCopied = true;
+    const TargetSize window = getFramebufferSize();
     for (size_t i = 0; i < views.size(); ++i) {
-        const ViewportRect target = viewportFor(viewRectFor(launchSettings.playerCount, static_cast<int>(i)),
-                                                launchSettings.width, launchSettings.height);
+        const ViewportRect target =
+            viewportFor(viewRectFor(launchSettings.playerCount, static_cast<int>(i)), window.width, window.height);
         covered += target.width * target.height;
         allCopied = allCopied && isCopied(views[i], target);
     }
-    if (!allCopied || covered < launchSettings.width * launchSettings.height) {
+    if (!allCopied || covered < window.width * window.height) {
         glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -148,7 +201,7 @@ void CameraManager::composeViews() {
     for (size_t i = 0; i < views.size(); ++i) {
         ViewRect rect;
         getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
-        const ViewportRect viewport = viewportFor(rect, launchSettings.width, launchSettings.height);
+        const ViewportRect viewport = viewportFor(rect, window.width, window.height);
         PlayerView& view = views[i];
         if (isCopied(view, viewport)) {
             if (viewport.width > 0 && viewport.height > 0)
@@ -218,6 +271,7 @@ void CameraManager::extendDrawnEdges(const PlayerView& view) {
 
 void CameraManager::releaseViews() {
     views.clear();
+    targetSize = {};
     compositionProgram.reset();
     eyeTextureLocation = -1;
 }

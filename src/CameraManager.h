@@ -53,6 +53,8 @@ TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount);
 // The part of a target of `size` that a view renders into at `scale` (0..1]:
 // each side scaled and rounded, at least one pixel.
 TargetSize scaledTargetSize(const TargetSize& size, float scale);
+// The width-to-height ratio of every player's picture in a window of that size.
+float viewAspect(int windowWidth, int windowHeight, int playerCount);
 
 // The six positions of a quad covering -1..1 as two counter-clockwise triangles.
 const std::vector<glm::vec3>& fullViewQuad();
@@ -68,8 +70,8 @@ public:
     // with the context current, before any camera exists.
     void initViews();
     // Appends a view with its own quad, colour and depth textures and frame
-    // buffer at the render-target size. The reference is valid until the list
-    // changes again.
+    // buffer at the render-target size (as large as the other views'). The
+    // reference is valid until the list changes again.
     PlayerView& addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection, int index);
     // Erases the view at `position` and releases its GL objects; the views
     // behind it move one place forward. Positions outside the list are ignored.
@@ -81,6 +83,13 @@ public:
     // that `scale` (0..1] gives; 1 is the whole target.
     void setRenderScale(float scale);
     float getRenderScale() const { return renderScale; }
+    // The size of the window's framebuffer that the views are composed onto:
+    // the launch size until told otherwise. A new size gives every view the
+    // draw area and the projection's aspect of that size; the targets grow
+    // to the largest size seen and never shrink, so that a window resized
+    // back and forth allocates nothing after its largest size.
+    void setFramebufferSize(int width, int height);
+    TargetSize getFramebufferSize() const;
     // Draws every view's colour texture into its window rectangle; a view
     // rendered at a lower scale is stretched onto it with linear filtering.
     void composeViews();
@@ -104,7 +113,14 @@ private:
     // area, so that a linear stretch reads no stale pixels at its edges.
     static void extendDrawnEdges(const PlayerView& view);
 
+    // The part of each target that the views draw into now.
+    TargetSize drawnSize() const;
+    // Gives every view targets of `size`, and this size to the views added later.
+    void resizeTargets(const TargetSize& size);
+
     float renderScale = 1.0f;
+    TargetSize framebufferSize; // 0 x 0 until set: the launch size
+    TargetSize targetSize;      // of every view's textures; 0 x 0 until a view exists
     std::shared_ptr<Shader> compositionProgram;
     int eyeTextureLocation = -1;
 };

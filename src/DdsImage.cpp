@@ -43,7 +43,7 @@ std::vector<DdsLevel> ddsLevels(unsigned int width, unsigned int height, unsigne
 }
 
 bool readDdsImage(const std::string& path, DdsImage& image) {
-    const FileHandle file = openFile(path, "rb");
+    const FileHandle file = openFile(path);
     if (!file) {
         std::printf("%s could not be opened. Are you in the right directory ? Don't forget to read the FAQ !\n",
                     path.c_str());

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -16,8 +20,10 @@
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
+#include "Texture.h"
 
 namespace Brisvane {
 
@@ -40,6 +46,45 @@ namespace {
 BulletDebugDrawer* debugDrawer = nullptr;
 
 void printLifecycle(const char* line) { std::cout << line << std::endl; }
+
+// Every console line goes out as soon as it is complete, also into a pipe or
+// a file: a crash, a kill or a hang then leaves the whole log, including the
+// name of the file being loaded. The race prints nothing per frame, so this
+// costs nothing while it runs.
+void makeConsoleLinesImmediate() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+
+// GLFW's own descriptions of what went wrong. During start-up they are held
+// and printed after the engine's line about the failed step, which says what
+// the failure means for the game; afterwards they are printed as they come.
+std::vector<std::string> heldGlfwErrors;
+bool holdingGlfwErrors = true;
+
+void onGlfwError(int code, const char* description) {
+    // Every call after a failed glfwInit reports this; the failure itself
+    // was reported already.
+    if (code == GLFW_NOT_INITIALIZED)
+        return;
+    std::ostringstream line;
+    line << "GLFW error 0x" << std::hex << std::setw(8) << std::setfill('0') << code << ": "
+         << (description ? description : "(no description)");
+    if (holdingGlfwErrors)
+        heldGlfwErrors.push_back(line.str());
+    else
+        std::cerr << line.str() << std::endl;
+}
+
+void printHeldGlfwErrors() {
+    for (const std::string& line : heldGlfwErrors)
+        std::cerr << line << '\n';
+    heldGlfwErrors.clear();
+}
+
+// The views follow the window's framebuffer, whatever size the window manager
+// or the monitor gives it. A minimised window (0 x 0) keeps the last size.
+void onFramebufferResized(GLFWwindow*, int width, int height) {
+    if (width > 0 && height > 0)
+        cameraManager.setFramebufferSize(width, height);
+}
 
 struct DrawableSize {
     int width, height;
@@ -71,8 +116,10 @@ DrawableSize largestDrawableSize() {
 // Each failure is reported and recorded; later steps are still attempted so
 // that all three messages appear when the window system is missing.
 void openWindow() {
+    glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         std::cerr << "Failed to initialize GLFW\n";
+        printHeldGlfwErrors();
         errorCode = 1;
     }
     // The window only receives pixel-aligned copies of the player views, so
@@ -93,6 +140,7 @@ void openWindow() {
             std::cerr << "Window size " << width << " x " << height
                       << " is larger than the graphics driver can draw (at most " << largest.width << " x "
                       << largest.height << ")\n";
+            printHeldGlfwErrors();
             glfwTerminate();
             errorCode = 1;
             return;
@@ -105,6 +153,7 @@ void openWindow() {
     window = width > 0 && height > 0 ? glfwCreateWindow(width, height, "Hollowbrake", monitor, nullptr) : nullptr;
     if (!window) {
         std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
+        printHeldGlfwErrors();
         glfwTerminate();
         errorCode = 1;
     }
@@ -116,6 +165,32 @@ void openWindow() {
         std::cerr << "Failed to initialize GLEW\n";
         errorCode = 1;
     }
+}
+
+// Prints what GLFW reported during start-up that no failure line took along,
+// and from now on its reports as they come.
+void stopHoldingGlfwErrors() {
+    printHeldGlfwErrors();
+    holdingGlfwErrors = false;
+}
+
+// Without S3TC the driver would take the DDS images (the dust) as undefined
+// textures and draw them dark; they are decompressed while loading instead.
+void checkCompressedTextures() {
+    driverSamplesS3tc = GLEW_EXT_texture_compression_s3tc;
+    if (!driverSamplesS3tc)
+        std::cerr << "The graphics driver has no S3TC texture compression (GL_EXT_texture_compression_s3tc): "
+                     "DDS images are decompressed while loading\n";
+}
+
+// The window may already differ from the size asked for: a tiling window
+// manager resizes it as it opens, a full-screen monitor without that mode
+// gives its nearest. From here on the views follow every change.
+void followFramebufferSize() {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    onFramebufferResized(window, width, height);
+    glfwSetFramebufferSizeCallback(window, onFramebufferResized);
 }
 
 // Lets the physics world draw its shapes and contacts through the debug drawer.
@@ -184,16 +259,21 @@ void destroyPhysicsWorld() {
 void addGameObject(GameObject* object) { gameObjects.push_back(object); }
 
 int init(int argc, const char* const* argv) {
+    makeConsoleLinesImmediate();
+    installQuitSignals();
     printLifecycle("Brisvane init start");
     openAudio();
     launchSettings = parseLaunchSettings(argc, argv);
 
     openWindow();
-    if (errorCode != 0) {
-        // Without a window there is no context: nothing below can work.
+    stopHoldingGlfwErrors();
+    // Without a window there is no context: nothing below can work. A quit
+    // asked for meanwhile needs nothing below either: run ends at once.
+    if (errorCode != 0 || quitRequested()) {
         printLifecycle("Brisvane init end");
         return errorCode;
     }
+    checkCompressedTextures();
 
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
@@ -205,11 +285,13 @@ int init(int argc, const char* const* argv) {
     createPhysicsWorld();
     installDebugDrawer();
     cameraManager.initViews();
+    followFramebufferSize();
     setUpRenderScale();
 
-    if (gameManager)
+    if (gameManager && !quitRequested())
         gameManager->init();
-    warmUpDrawing();
+    if (!quitRequested())
+        warmUpDrawing();
 
     printLifecycle("Brisvane init end");
     return errorCode;
@@ -258,9 +340,13 @@ double runLoopFrame(double previousTime) {
 int run() {
     printLifecycle("Brisvane run start");
     double previousTime = 0.0;
-    do {
+    // Ctrl+C or SIGTERM ends the loop as Escape does; asked for while loading,
+    // before the first frame.
+    while (!quitRequested()) {
         previousTime = runLoopFrame(previousTime);
-    } while (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_PRESS && !glfwWindowShouldClose(window));
+        if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window))
+            break;
+    }
     printLifecycle("Brisvane run end");
     return errorCode;
 }

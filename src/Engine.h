@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "GamepadMappings.h" // init adds the environment's gamepad mappings
 #include "RenderScale.h"
 
 class btDbvtBroadphase;
@@ -41,8 +42,12 @@ void destroyPhysicsWorld();
 void addGameObject(GameObject* object);
 
 // Starts music, window, OpenGL, physics and the game. Returns errorCode (0 = success).
+// Standard output becomes line-buffered and the quit signals are installed
+// first; a quit signal during start-up leaves the remaining steps undone.
 int init(int argc, const char* const* argv);
-// Runs the frame loop until Escape or the window is closed. Returns errorCode.
+// Runs the frame loop until Escape, the window is closed or a quit signal
+// (Ctrl+C, SIGTERM) arrives; not a single frame when one came while loading.
+// Returns errorCode.
 int run();
 // One turn of run's loop: the time since `previousTime` (GLFW clock) is the
 // frame time; it goes to the render-scale governor and runFrame, then the

@@ -19,6 +19,7 @@
 #include "Material.h"
 #include "ParticleEmitter.h"
 #include "PlayerInput.h"
+#include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
 #include "Scarecrow.h"
@@ -164,7 +165,10 @@ void HBGameManager::init() {
     eyeTextureLocation = glGetUniformLocation(overlayShader->id, "eyeTexture");
 
     buildCourse();
-    addRacers();
+    // Ctrl+C or SIGTERM while the course loads: the race will not be run, so
+    // its players are not built (the engine then skips the run).
+    if (!quitRequested())
+        addRacers();
 }
 
 // Out of line, where VertexBuffer is complete, for overlayQuad.

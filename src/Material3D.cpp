@@ -158,8 +158,7 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     lightBuffer = std::make_shared<FrameBuffer>(lightTexture.get(), nullptr);
     const TargetSize size =
         renderTargetSize(launchSettings.width, launchSettings.height, launchSettings.playerCount);
-    eyeTexture = std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
-    eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr);
+    sizeEyeBuffer(size.width, size.height);
 
     volumeLocations = lookUp(volumeProgram->id);
     lightLocations = lookUp(lightProgram->id);
@@ -188,6 +187,12 @@ Material3D::Locations Material3D::lookUp(unsigned int program) {
     return at;
 }
 
+void Material3D::sizeEyeBuffer(int width, int height) {
+    eyeBuffer.reset(); // before the texture attached to it
+    eyeTexture = std::make_unique<RenderTexture>(width, height, RenderTexture::colourKind);
+    eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr);
+}
+
 void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }
 
 void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
@@ -197,6 +202,9 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
     PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    // The views' targets grow with the window; the eye buffer follows.
+    if (eyeTexture->width != view.colourTexture->width || eyeTexture->height != view.colourTexture->height)
+        sizeEyeBuffer(view.colourTexture->width, view.colourTexture->height);
 
     // The eye buffer covers the part of the view that its render scale draws into.
     const int eyeWidth = view.frameBuffer->drawWidth, eyeHeight = view.frameBuffer->drawHeight;

@@ -147,6 +147,9 @@ private:
     static Locations lookUp(unsigned int program);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
                                  float samplingRate, const glm::mat4& lightPV);
+    // Makes the eye buffer `size` texels large, the size of the views' targets,
+    // which the composition maps it onto texel for texel.
+    void sizeEyeBuffer(int width, int height);
 
     std::shared_ptr<Shader> volumeProgram;
     std::shared_ptr<Shader> lightProgram;

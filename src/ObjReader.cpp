@@ -58,7 +58,7 @@ bool isValidIndex(int index, std::size_t count) {
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals) {
     std::printf("Loading OBJ file %s...\n", path.c_str());
-    const FileHandle file = openFile(path, "r");
+    const FileHandle file = openFile(path);
     if (!file) {
         std::printf("Impossible to open the file ! Are you in the right path ? See Tutorial 1 for details\n");
         waitForEnter();

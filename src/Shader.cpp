@@ -1,11 +1,13 @@
 #include "Shader.h"
 
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include <GL/glew.h>
 
+#include "BinaryFile.h"
 #include "ConsolePause.h"
 
 namespace Brisvane {
@@ -91,12 +93,13 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
 }
 
 std::string readShaderSource(const std::string& path) {
-    std::ifstream file(path);
-    if (!file.is_open()) {
+    const std::optional<std::vector<char>> contents = readRegularFile(path);
+    if (!contents) {
         std::printf("Impossible to open %s. Are you in the right directory?\n", path.c_str());
         waitForEnter();
         return std::string();
     }
+    std::istringstream file(std::string(contents->begin(), contents->end()));
     std::string source;
     std::string line;
     while (std::getline(file, line))

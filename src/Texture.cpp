@@ -6,8 +6,11 @@
 #include <GL/glew.h>
 
 #include "DdsImage.h"
+#include "DxtDecompression.h"
 
 namespace Brisvane {
+
+bool driverSamplesS3tc = true;
 
 namespace {
 
@@ -101,9 +104,15 @@ unsigned int Texture::loadCompressedTexture(const std::string& path) {
     // are set: without the chain down to 1 x 1 the texture is incomplete.
     for (std::size_t level = 0; level < image.levels.size(); ++level) {
         const DdsLevel& l = image.levels[level];
-        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.format,
-                               static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0,
-                               static_cast<GLsizei>(l.size), image.data.data() + l.offset);
+        const GLsizei width = static_cast<GLsizei>(l.width), height = static_cast<GLsizei>(l.height);
+        if (driverSamplesS3tc) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.format, width, height, 0,
+                                   static_cast<GLsizei>(l.size), image.data.data() + l.offset);
+        } else {
+            const std::vector<unsigned char> pixels = decompressDdsLevel(image, l);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, width, height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.data());
+        }
     }
     return texture;
 }

@@ -8,6 +8,11 @@
 
 namespace Brisvane {
 
+// Whether the driver samples S3TC (DXT) textures. Set at start-up from the
+// driver's extensions; without it, DDS images are decompressed while loading
+// and uploaded as RGBA.
+extern bool driverSamplesS3tc;
+
 // A 2D texture loaded from a BMP or DDS file; shared through the texture cache.
 class Texture : public ITexture {
 public:
@@ -27,7 +32,8 @@ public:
     // GL name with a 0 x 0 image.
     unsigned int loadBitmapTexture(const std::string& path, unsigned int minFilter,
                                    unsigned int magFilter);
-    // Uploads the complete DXT levels of a DDS file; 0 on failure.
+    // Uploads the complete DXT levels of a DDS file (decompressed first where
+    // the driver lacks S3TC); 0 on failure.
     unsigned int loadCompressedTexture(const std::string& path);
 
     unsigned int id = 0; // 0 = no texture

@@ -22,11 +22,12 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 LAYERS = [
     ("base", "maths, the course layout, command line, console, the engine's shared state (declarations only), "
              "input and sound, the render-scale governor",
-     ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "BinaryFile.h", "PixelBounds",
-      "FatalError", "FrameProfiler", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput", "Audio"]),
+     ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "QuitSignals", "BinaryFile", "PixelBounds",
+      "FatalError", "FrameProfiler", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
+      "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "Shader", "ObjReader", "ModelData",
-      "BmpImage", "DdsImage", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
+      "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
       "FrameBuffer", "ResourceCache"]),
     ("rendering", "materials, the passes and the player views",
      ["IMaterial.h", "Material", "Material3D", "SkyboxMaterial", "RenderPasses", "ShadowCache",
