@@ -10,9 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "Screenshots.h"
 #include "TestSupport.h"
 
+using testsupport::Area;
 using testsupport::GameProcess;
+using testsupport::Screenshot;
+using testsupport::captureWhenStill;
+using testsupport::changedShare;
+using testsupport::clearShare;
+using testsupport::wholeWindow;
 using testsupport::monotonicSeconds;
 using testsupport::runCommand;
 using testsupport::sleepSeconds;
@@ -25,91 +32,6 @@ constexpr double startSeconds = 120.0;
 // What a loader prints when an asset is missing or broken.
 const std::vector<std::string> loaderErrors = {"Impossible to open", "could not be opened", "Not a correct",
                                                "ERROR"};
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// A screenshot of the window as rows of RGB pixels (empty when it failed).
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    Rgb at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
-
-Screenshot capture(const std::string& window) {
-    Screenshot shot;
-    const std::string size = runCommand("import -window " + window + " -format '%w %h' info:- 2>/dev/null");
-    if (std::sscanf(size.c_str(), "%d %d", &shot.width, &shot.height) != 2)
-        return {};
-    shot.pixels.reserve(static_cast<size_t>(shot.width) * shot.height * 3);
-    const std::string rgb = runCommand("import -window " + window + " -depth 8 rgb:- 2>/dev/null");
-    if (rgb.size() != static_cast<size_t>(shot.width) * shot.height * 3)
-        return {};
-    shot.pixels.assign(rgb.begin(), rgb.end());
-    return shot;
-}
-
-// A rectangle of a screenshot, in pixels; rows run from the top.
-struct Area {
-    const char* name;
-    int x0, y0, x1, y1;
-};
-
-Area wholeWindow(const Screenshot& shot) {
-    return {"window", 0, 0, shot.width, shot.height};
-}
-
-// The share of pixels in `area` that differ by more than 24 in some channel.
-double changedShare(const Screenshot& a, const Screenshot& b, const Area& area) {
-    if (a.pixels.empty() || a.pixels.size() != b.pixels.size())
-        return 0.0;
-    size_t changed = 0;
-    for (int y = area.y0; y < area.y1; ++y)
-        for (int x = area.x0; x < area.x1; ++x) {
-            const Rgb p = a.at(x, y), r = b.at(x, y);
-            if (std::abs(p.r - r.r) > 24 || std::abs(p.g - r.g) > 24 || std::abs(p.b - r.b) > 24)
-                ++changed;
-        }
-    return static_cast<double>(changed) / ((area.x1 - area.x0) * (area.y1 - area.y0));
-}
-
-// The share of pixels in `area` that still show the window's clear colour
-// (dark blue), i.e. where no view was composed.
-double clearShare(const Screenshot& shot, const Area& area) {
-    size_t clear = 0;
-    for (int y = area.y0; y < area.y1; ++y)
-        for (int x = area.x0; x < area.x1; ++x) {
-            const Rgb p = shot.at(x, y);
-            if (p.r < 8 && p.g < 8 && std::abs(p.b - 102) < 8)
-                ++clear;
-        }
-    return static_cast<double>(clear) / ((area.x1 - area.x0) * (area.y1 - area.y0));
-}
-
-// Captures the window once a second until no area changes by more than 2 %
-// between two captures: the sheep have landed and the follower cameras have
-// caught up. How long that takes depends on the frame rate (frames of 0.25 s
-// or more are not simulated), so a fixed wait is not enough on a busy machine.
-// Returns the last capture, still or not once `timeout` has passed.
-Screenshot captureWhenStill(const std::string& window, const std::vector<Area>& areas, double timeout) {
-    const double end = monotonicSeconds() + timeout;
-    Screenshot last = capture(window);
-    while (monotonicSeconds() < end) {
-        sleepSeconds(1.0);
-        Screenshot next = capture(window);
-        bool still = !next.pixels.empty() && next.pixels.size() == last.pixels.size();
-        for (const Area& area : areas)
-            still = still && changedShare(last, next, area) < 0.02;
-        last = std::move(next);
-        if (still)
-            break;
-    }
-    return last;
-}
 
 // Focuses the window and holds `key` for `seconds`.
 void holdKey(const std::string& window, const std::string& key, double seconds) {
@@ -180,14 +102,14 @@ TEST(Race, OnePlayerLoadsTheCourseCleanlyDrivesAndQuits) {
     const Screenshot before = captureWhenStill(window, {{"window", 0, 0, 480, 360}}, 60.0);
     ASSERT_EQ(before.width, 480) << "no screenshot";
     sleepSeconds(1.0);
-    const Screenshot idle = capture(window);
+    const Screenshot idle = testsupport::captureWindow(window);
     // Frames of 0.25 s or more are not simulated, so on a busy machine the
     // push may need several tries.
     const double idleChange = changedShare(before, idle, wholeWindow(idle));
     double pushedChange = 0.0;
     for (int attempt = 0; attempt < 5 && !(pushedChange > 0.05 && pushedChange > 2.0 * idleChange); ++attempt) {
         holdKey(window, "w", 2.0);
-        const Screenshot pushed = capture(window);
+        const Screenshot pushed = testsupport::captureWindow(window);
         pushedChange = changedShare(idle, pushed, wholeWindow(pushed));
     }
     EXPECT_GT(pushedChange, 0.05) << "holding W did not move the view";
@@ -211,7 +133,7 @@ TEST_P(RaceViews, EveryPlayerHasAView) {
     ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
     waitForStatusTitle(game, window, 30.0);
 
-    const Screenshot shot = capture(window);
+    const Screenshot shot = testsupport::captureWindow(window);
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 240);
     const int w = shot.width, h = shot.height;
@@ -260,7 +182,7 @@ TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBotto
     double one = 0.0, others = 1.0;
     for (int attempt = 0; attempt < 5 && !(one > 0.05 && one > 2.0 * others); ++attempt) {
         holdKey(window, "w", 2.0);
-        after = capture(window);
+        after = testsupport::captureWindow(window);
         ASSERT_FALSE(after.pixels.empty()) << "no screenshot";
         one = changedShare(before, after, playerOne);
         others = std::max(changedShare(before, after, playerTwo), changedShare(before, after, playerThree));

@@ -22,11 +22,7 @@ std::string makeWav(const std::string& samples, uint32_t rate) {
 
 // A working folder for the game with every resource of the build but the music.
 void linkResourcesWithoutMusic(const testsupport::TempDir& folder) {
-    const std::string build = HOLLOWBRAKE_BUILD_DIR;
-    testsupport::makeDirectories(folder.file("resources/sounds"));
-    for (const char* sub : {"shaders", "models", "texures"})
-        testsupport::runCommand("ln -s '" + build + "/resources/" + sub + "' '" + folder.file("resources/") + sub +
-                                "'");
+    testsupport::linkResourcesExcept(folder, "sounds/tundel_sheep_version.wav");
 }
 
 // The game plays into SDL's disk device, which writes what it is given to a file.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -48,13 +49,39 @@ GameProcess::GameProcess(const Options& options) {
     std::vector<std::string> arguments{HOLLOWBRAKE_BINARY};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
+    int inputFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (options.silentConsole) {
+        int console[2];
+        if (pipe2(console, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make the game's console pipe");
+        close(inputFd);
+        inputFd = console[0];
+        consoleFd = console[1];
+    }
+    int gameOutFd = outFd;
+    if (options.outputThroughHeadOne) {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make the game's output pipe");
+        headPid = fork();
+        if (headPid < 0)
+            throw std::runtime_error("cannot start head");
+        if (headPid == 0) {
+            dup2(output[0], 0);
+            dup2(outFd, 1);
+            execlp("head", "head", "-1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(output[0]);
+        gameOutFd = output[1];
+    }
+
     pid = fork();
     if (pid < 0)
         throw std::runtime_error("cannot start the game");
     if (pid == 0) {
-        const int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
-        dup2(outFd, 1);
+        dup2(inputFd, 0);
+        dup2(gameOutFd, 1);
         dup2(errFd, 2);
         for (const auto& name : options.unsetVariables)
             unsetenv(name.c_str());
@@ -69,6 +96,9 @@ GameProcess::GameProcess(const Options& options) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(inputFd);
+    if (gameOutFd != outFd)
+        close(gameOutFd);
     close(outFd);
     close(errFd);
 }
@@ -78,6 +108,12 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (headPid > 0) {
+        kill(headPid, SIGKILL);
+        waitpid(headPid, nullptr, 0);
+    }
+    if (consoleFd >= 0)
+        close(consoleFd);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
 }
@@ -91,6 +127,39 @@ bool GameProcess::poll() {
         status = WIFEXITED(rawStatus) ? WEXITSTATUS(rawStatus) : 128 + WTERMSIG(rawStatus);
     }
     return hasExited;
+}
+
+void linkResourcesExcept(const TempDir& folder, const std::string& missing) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(HOLLOWBRAKE_BUILD_DIR) / "resources";
+    const fs::path linked = fs::path(folder.path()) / "resources";
+    const fs::path missingPath = built / missing;
+    for (const fs::directory_entry& sub : fs::directory_iterator(built)) {
+        const fs::path target = linked / sub.path().filename();
+        if (missingPath.parent_path() != sub.path()) {
+            fs::create_directories(linked);
+            fs::create_directory_symlink(sub.path(), target);
+            continue;
+        }
+        fs::create_directories(target);
+        for (const fs::directory_entry& file : fs::directory_iterator(sub.path()))
+            if (file.path() != missingPath)
+                fs::create_symlink(file.path(), target / file.path().filename());
+    }
+}
+
+void GameProcess::resizeWindow(const std::string& windowId, int width, int height) {
+    runCommand("xdotool windowsize " + windowId + " " + std::to_string(width) + " " + std::to_string(height) +
+               " 2>/dev/null");
+    const std::string wanted = std::to_string(width) + "x" + std::to_string(height);
+    const double end = monotonicSeconds() + 5.0;
+    while (windowSize(windowId) != wanted && monotonicSeconds() < end)
+        sleepSeconds(0.05);
+}
+
+void GameProcess::sendSignal(int signal) {
+    if (pid > 0 && !poll())
+        kill(pid, signal);
 }
 
 bool GameProcess::waitForExit(double seconds) {

@@ -20,6 +20,12 @@ public:
         std::map<std::string, std::string> environment{{"SDL_AUDIODRIVER", "dummy"},
                                                        {"HOLLOWBRAKE_RENDER_SCALE", "1"}};
         std::vector<std::string> unsetVariables;        // removed variables (e.g. DISPLAY)
+        // Standard input is a pipe that stays open and silent, as a console
+        // where nobody presses Enter; otherwise it is at its end.
+        bool silentConsole = false;
+        // Standard output goes through `head -1`, which ends after the first
+        // line and so closes the pipe, as in `hollowbrake | head -1`.
+        bool outputThroughHeadOne = false;
     };
 
     explicit GameProcess(const Options& options);
@@ -33,12 +39,17 @@ public:
     std::string windowSize(const std::string& windowId);
     // The window's current title, or "".
     std::string windowTitle(const std::string& windowId);
+    // Resizes the window as a window manager would, and waits (bounded) until
+    // the X server reports the new size.
+    void resizeWindow(const std::string& windowId, int width, int height);
     // Focuses the window and types one key (xdotool key name, e.g. "Escape", "F3").
     void pressKey(const std::string& windowId, const std::string& key);
     // Presses `key` every `interval` seconds until the game exits, at most
     // `timeout` seconds; returns whether it exited.
     bool pressUntilExit(const std::string& windowId, const std::string& key, double interval,
                         double timeout);
+    // Sends `signal` to the game.
+    void sendSignal(int signal);
     // Waits up to `seconds` for the game to end; returns whether it did.
     bool waitForExit(double seconds);
     // Waits until standard output contains `text`, at most `seconds`.
@@ -53,11 +64,20 @@ private:
     bool poll();
 
     int pid = -1;
+    int headPid = -1;       // the `head -1` that reads standard output, if any
+    int consoleFd = -1;     // the silent console's writing end, held open
     bool hasExited = false;
     int status = -1;
     std::string outPath;
     std::string errPath;
 };
+
+class TempDir;
+
+// Makes `folder` a working folder for the game: every resource of the build
+// is linked in, except `missing` (a path below resources/, such as
+// "models/ground.obj"), which the test may put there in any form.
+void linkResourcesExcept(const TempDir& folder, const std::string& missing);
 
 // Seconds since an arbitrary start, for bounded waits.
 double monotonicSeconds();
