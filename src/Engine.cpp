@@ -273,6 +273,7 @@ int init(int argc, const char* const* argv) {
         printLifecycle("Brisvane init end");
         return errorCode;
     }
+    addGamepadMappingsFromEnvironment();
     checkCompressedTextures();
 
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);

@@ -8,7 +8,7 @@ namespace Brisvane {
 
 namespace {
 
-// The keys of the engine's window (sticky keys on) and GLFW's joysticks.
+// The keys of the engine's window (sticky keys on) and GLFW's joysticks and gamepads.
 class GlfwPlayerInput : public IPlayerInput {
 public:
     bool isKeyDown(int key) const override { return window && glfwGetKey(window, key) == GLFW_PRESS; }
@@ -17,6 +17,10 @@ public:
         count = 0;
         const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1 + joystick, &count);
         return axes;
+    }
+
+    bool gamepadState(int joystick, GLFWgamepadstate& state) const override {
+        return glfwGetGamepadState(GLFW_JOYSTICK_1 + joystick, &state) == GLFW_TRUE;
     }
 };
 

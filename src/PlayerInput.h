@@ -1,6 +1,6 @@
 #pragma once
 
-// Only the key names; whoever draws includes its own GL loader.
+// Only the key names and the gamepad state; whoever draws includes its own GL loader.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -27,6 +27,11 @@ public:
     // The axes of joystick `joystick` (0 to 15) and their number in `count`;
     // null with count 0 when that joystick is not present.
     virtual const float* joystickAxes(int joystick, int& count) const = 0;
+    // True, with `state` filled in, when joystick `joystick` (0 to 15) is
+    // present and GLFW has a gamepad mapping for it: its sticks and triggers
+    // from -1 to 1 (a released trigger at -1, an element the pad lacks at 0)
+    // and its buttons. False, `state` undefined, otherwise.
+    virtual bool gamepadState(int joystick, GLFWgamepadstate& state) const = 0;
 };
 
 // The source the sheep read now: GLFW's unless one was installed.

@@ -85,15 +85,10 @@ glm::vec3 uprightSpinChange(const glm::mat4& M, const glm::vec3& velocity, const
     return righting + heading;
 }
 
-glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const float* axes, int axisCount) {
-    glm::vec2 input(0.0f);
-    input.x = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
-    input.y = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
-    if (axes && axisCount >= 1)
-        input.y = -axes[0];
-    if (axes && axisCount >= 3)
-        input.x = -axes[2];
-    return input;
+glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const PadInput& pad) {
+    const float keysForward = (forward ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
+    const float keysSide = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
+    return {pad.forward.value_or(keysForward), pad.side.value_or(keysSide)};
 }
 
 PushDirections pushDirections(const glm::vec3& cameraPosition, const glm::vec3& sheepPosition) {
@@ -187,10 +182,9 @@ void Sheep::keepUpright(float dt) {
 void Sheep::applyControls(float dt) {
     const PushDirections directions = pushDirections(followCamera->getPosition(), getPosition());
     const IPlayerInput& source = playerInput();
-    int axisCount = 0;
-    const float* axes = source.joystickAxes(playerIndex, axisCount);
     const glm::vec2 input = controlInput(source.isKeyDown(forwardKey), source.isKeyDown(backKey),
-                                         source.isKeyDown(leftKey), source.isKeyDown(rightKey), axes, axisCount);
+                                         source.isKeyDown(leftKey), source.isKeyDown(rightKey),
+                                         pad.read(source, playerIndex));
 
     body->applyCentralImpulse(toBullet(pushImpulse(directions, input, hasBonus, dt)));
 }

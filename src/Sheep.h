@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "PadControls.h"
 #include "PhysicsGameObject.h"
 
 namespace Brisvane {
@@ -85,10 +86,9 @@ glm::vec3 uprightSpinChange(const glm::mat4& M, const glm::vec3& velocity, const
                             float inverseInertia, float dt);
 
 // A player's wish to move: x = forward (+1) or back (-1), y = left (+1) or right (-1).
-// Holding both keys of a pair cancels out. A joystick with at least one axis
-// steers with its negated axis 0 instead of the left and right keys; with at
-// least three axes, its negated axis 2 replaces the forward and back keys.
-glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const float* axes, int axisCount);
+// Holding both keys of a pair cancels out. A direction the player's pad asks
+// for (out of its dead zone) is the pad's; the other one is the keys'.
+glm::vec2 controlInput(bool forward, bool back, bool left, bool right, const PadInput& pad);
 
 // The horizontal directions a sheep is pushed along, seen from its camera.
 struct PushDirections {
@@ -103,7 +103,7 @@ PushDirections pushDirections(const glm::vec3& cameraPosition, const glm::vec3& 
 glm::vec3 pushImpulse(const PushDirections& directions, const glm::vec2& input, bool hasBonus, float dt);
 
 // A player's avatar: a furry ball under physics, pushed by the player's keys
-// or joystick relative to the player's camera. It draws an opaque body and four
+// or pad relative to the player's camera. It draws an opaque body and four
 // swinging legs under its volumetric wool, and brings its own follower camera.
 class Sheep : public PhysicsGameObject {
 public:
@@ -123,7 +123,7 @@ public:
 
     // Applies the self-righting and heading torque for dt seconds.
     void keepUpright(float dt);
-    // Reads the player's keys and joystick (playerInput) and pushes the body,
+    // Reads the player's keys and pad (playerInput) and pushes the body,
     // relative to the camera, for dt seconds.
     void applyControls(float dt);
     // Takes the race's bonus object when it is visible and closer than 2:
@@ -141,6 +141,7 @@ public:
     int playerIndex;
     bool hasBonus = false;
     RaceBonus* raceBonus = nullptr; // the race's pick-up, set by the game; none when null
+    PadReader pad;                  // the pad of joystick playerIndex, as seen since it was plugged in
 };
 
 } // namespace Brisvane

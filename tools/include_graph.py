@@ -24,7 +24,7 @@ LAYERS = [
              "input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "QuitSignals", "BinaryFile", "PixelBounds",
       "FatalError", "FrameProfiler", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
-      "Audio"]),
+      "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "Shader", "ObjReader", "ModelData",
       "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",

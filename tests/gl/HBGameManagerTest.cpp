@@ -1,7 +1,7 @@
 // The race as players run it: the real game built by HBGameManager::init on
 // the generated course, frames through the engine's frame function at a fixed
-// step, and each sheep driven by its player's keys (through the same input
-// source as the window's keys) by a route-following driver.
+// step, and each sheep driven by its player's keys or pad (through the same
+// input source as the window's keys and GLFW's pads) by a route-following driver.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -88,6 +88,19 @@ float differenceFromImage(const Picture& window, const ViewportRect& viewport, c
     return count ? static_cast<float>(sum / count) : 255.0f;
 }
 
+// The pad of a player who drives as `keys` say: the right trigger held for
+// forward, the left one for back, the left stick fully over for the sides.
+// Untouched controls rest a little off their rest positions, as real ones do.
+GLFWgamepadstate padHolding(const DriverKeys& keys) {
+    GLFWgamepadstate pad = testsupport::gamepadAtRest();
+    pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = keys.forward > 0 ? 1.0f : -0.97f;
+    pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = keys.forward < 0 ? 1.0f : -0.98f;
+    pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = keys.side == 0 ? 0.06f : -static_cast<float>(keys.side);
+    pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.11f;
+    pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y] = -0.15f;
+    return pad;
+}
+
 // One player's view in the composed window shows the image of `place`.
 constexpr float showsImage = 12.0f;  // at most this far from the image
 constexpr float showsScene = 30.0f;  // at least this far from every image
@@ -124,14 +137,20 @@ public:
         return hit.hasHit() ? hit.m_hitPointWorld.y() : NAN;
     }
 
-    // One simulated frame: every driver sets its player's keys (a finished
-    // player brakes to a stop), then the engine runs the frame.
+    // One simulated frame: every driver sets its player's keys, or the first
+    // player's pad (a finished player brakes to a stop), then the engine runs
+    // the frame.
     void frame(double dt) {
         for (int i = 0; i < players; ++i) {
             const DriverKeys keys = override[i] ? *override[i]
                                                 : drivers[i].drive(*game.racers[i], game.places[i] > 0,
                                                                    static_cast<float>(dt));
-            input.setPlayerKeys(i, keys.forward, keys.side);
+            if (i == 0 && firstPlayerOnPad) {
+                input.setPlayerKeys(i, 0, 0);
+                input.setGamepad(i, padHolding(keys));
+            } else {
+                input.setPlayerKeys(i, keys.forward, keys.side);
+            }
         }
         runFrame(dt);
         raceTime += dt;
@@ -175,6 +194,7 @@ public:
     testsupport::ScriptedInput input;
     std::vector<RouteDriver> drivers;
     std::array<const DriverKeys*, 4> override{};
+    bool firstPlayerOnPad = false; // the first driver holds a pad's sticks and triggers, not keys
     int players;
     int width, height;
     bool started = false;
@@ -370,6 +390,32 @@ INSTANTIATE_TEST_SUITE_P(Players, DrivenRace,
                                            RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0, false},
                                            RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Race seconds until the first player, driven by keys or on a pad, finishes
+// a one-player race at `dt`; -1 when not within `limit`.
+double secondsToTheFinish(bool onPad, double dt, double limit) {
+    Race race(1);
+    EXPECT_TRUE(race.started);
+    race.firstPlayerOnPad = onPad;
+    while (race.started && !race.allFinished() && race.raceTime < limit)
+        race.frame(dt);
+    return race.finishedAt[0];
+}
+
+// A pad at the end of its travel pushes exactly as hard as a key, and at rest
+// not at all, so the route driver on a pad (its sticks and triggers) runs the
+// key driver's race frame for frame and finishes in the same frame. (Named to
+// be left out with the other driven races where the sanitizers slow them.)
+TEST(PadDrivenRace, FinishesInTheKeyDriversFrame) {
+    const double dt = 0.2;
+    testing::internal::CaptureStdout();
+    const double onKeys = secondsToTheFinish(false, dt, 150.0);
+    const double onPad = secondsToTheFinish(true, dt, 150.0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(onKeys, 0.0) << "the key driver did not finish";
+    EXPECT_EQ(onPad, onKeys);
+    std::printf("[ pad race ] on keys %.2f s, on a pad %.2f s of race time\n", onKeys, onPad);
+}
 
 } // namespace
 

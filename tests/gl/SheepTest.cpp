@@ -1,8 +1,9 @@
 // A sheep built in a small physics world of its own, with its views and GL resources.
 #include <algorithm>
 #include <array>
-#include <string>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -204,8 +205,9 @@ TEST_F(SheepWorld, EachPlayersKeysAndJoystickPushOnlyTheirOwnSheep) {
         {"back", -1, 0, 0, {}, {-1, 0}},
         {"left", 0, 1, 0, {}, {0, 1}},
         {"right", 0, -1, 0, {}, {0, -1}},
-        {"joystick steers, keys push forward", 1, 1, 2, {0.5f, 0, 0, 0}, {1, -0.5f}},
-        {"joystick does both", -1, 0, 3, {-0.25f, 0, -1.0f, 0}, {1, 0.25f}},
+        // Out of the dead zone of 0.2: (0.5 - 0.2) / 0.8 = 0.375, (0.6 - 0.2) / 0.8 = 0.5, (0.88 - 0.2) / 0.8 = 0.85.
+        {"joystick steers, keys push forward", 1, 1, 2, {0.5f, 0, 0, 0}, {1, -0.375f}},
+        {"joystick does both", -1, 0, 3, {-0.6f, 0, -0.88f, 0}, {0.85f, 0.5f}},
     };
     for (const Press& press : presses) {
         for (int player = 0; player < 4; ++player) {
@@ -234,6 +236,153 @@ TEST_F(SheepWorld, EachPlayersKeysAndJoystickPushOnlyTheirOwnSheep) {
                     EXPECT_NEAR(v.z(), expected.z, 1e-5f) << "bonus " << bonus;
                     EXPECT_GT(glm::length(expected), 0.8f);
                 }
+            }
+        }
+    }
+}
+
+namespace {
+
+// What a player's joystick reports in one frame of a pad table.
+struct PadReport {
+    enum Kind { unplugged, gamepad, joystick } kind = unplugged;
+    GLFWgamepadstate state{};      // a gamepad's
+    int axisCount = 0;             // a joystick's raw axes
+    std::array<float, 4> axes{};
+};
+
+// An Xbox-style pad nobody touches: its sticks never rest exactly at 0.
+PadReport padAtRest() {
+    PadReport pad{PadReport::gamepad, testsupport::gamepadAtRest()};
+    pad.state.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.08f;
+    pad.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = -0.12f;
+    pad.state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = -0.1f;
+    return pad;
+}
+
+// The pad at rest but for `axis` at `value`.
+PadReport padWith(int axis, float value) {
+    PadReport pad = padAtRest();
+    pad.state.axes[axis] = value;
+    return pad;
+}
+PadReport padWith(int axis, float value, int otherAxis, float otherValue) {
+    PadReport pad = padWith(axis, value);
+    pad.state.axes[otherAxis] = otherValue;
+    return pad;
+}
+PadReport padPressing(int button) {
+    PadReport pad = padAtRest();
+    pad.state.buttons[button] = GLFW_PRESS;
+    return pad;
+}
+
+// A joystick without a gamepad mapping, as GLFW reports an Xbox-style pad
+// it has no mapping for: axis 2 is the left trigger, resting at -1.
+PadReport unknownJoystick(float axis0, float axis2) {
+    return {PadReport::joystick, {}, 4, {axis0, 0.0f, axis2, 0.0f}};
+}
+
+void report(testsupport::ScriptedInput& input, int joystick, const PadReport& pad) {
+    input.setJoystick(joystick, pad.kind == PadReport::unplugged ? 0 : pad.axisCount, pad.axes);
+    if (pad.kind == PadReport::gamepad)
+        input.setGamepad(joystick, pad.state);
+}
+
+} // namespace
+
+// Pads through the same source as GLFW's, frame after frame of one player's
+// pad and keys: each frame's push is the velocity change of that player's
+// real sheep (no other sheep moves), along its camera's directions as with
+// keys, 850 per second at full strength, a quarter more with the duck. A
+// pad's control out of its dead zone takes its direction from the keys; a
+// pad at rest, or unplugged, leaves both to the keys.
+TEST_F(SheepWorld, PadsPushLikeTheKeysAndLeaveThemWhatTheyDoNotTouch) {
+    launchSettings.playerCount = 4;
+    testsupport::ScriptedInput input;
+    for (int player = 0; player < 4; ++player)
+        addSheep(player, {4.0f * player, 2, 0});
+    const float dt = 0.1f;
+    const float speedChange = SheepTuning::pushStrength / SheepTuning::mass * dt; // 0.85
+
+    struct Frame {
+        int forward, side; // keys held
+        PadReport pad;
+        glm::vec2 push;    // expected (forward, left) input
+    };
+    struct Row {
+        const char* name;
+        std::vector<Frame> frames; // a fresh start: no pad before the first
+    };
+    const PadReport none;
+    const PadReport rest = padAtRest();
+    constexpr int leftX = GLFW_GAMEPAD_AXIS_LEFT_X, leftY = GLFW_GAMEPAD_AXIS_LEFT_Y;
+    constexpr int leftTrigger = GLFW_GAMEPAD_AXIS_LEFT_TRIGGER, rightTrigger = GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER;
+    const Row rows[] = {
+        {"a pad at rest pushes nothing, the keys still push",
+         {{0, 0, rest, {0, 0}}, {1, 1, rest, {1, 1}}, {-1, -1, rest, {-1, -1}}}},
+        {"right trigger full: full forward", {{0, 0, rest, {0, 0}}, {0, 0, padWith(rightTrigger, 1), {1, 0}}}},
+        {"left trigger full: full back", {{0, 0, rest, {0, 0}}, {0, 0, padWith(leftTrigger, 1), {-1, 0}}}},
+        {"both triggers full: none, whatever the keys",
+         {{0, 0, rest, {0, 0}}, {0, 0, padWith(leftTrigger, 1, rightTrigger, 1), {0, 0}},
+          {1, 0, padWith(leftTrigger, 1, rightTrigger, 1), {0, 0}}}},
+        {"left stick up, down, left, right: the key push at the end of its travel",
+         {{0, 0, padWith(leftY, -1), {1, 0}}, {0, 0, padWith(leftY, 1), {-1, 0}},
+          {0, 0, padWith(leftX, -1), {0, 1}}, {0, 0, padWith(leftX, 1), {0, -1}}}},
+        {"stick inside its dead zone: no push, the keys push",
+         {{0, 0, padWith(leftX, 0.19f, leftY, -0.19f), {0, 0}}, {1, -1, padWith(leftX, 0.19f, leftY, -0.19f), {1, -1}}}},
+        // (0.6 - 0.2) / 0.8 = 0.5.
+        {"stick out of its dead zone: its push, not the keys'",
+         {{0, 1, padWith(leftX, 0.6f), {0, -0.5f}}, {-1, 0, padWith(leftY, -0.6f), {0.5f, 0}}}},
+        {"d-pad left and right", {{0, 0, padPressing(GLFW_GAMEPAD_BUTTON_DPAD_LEFT), {0, 1}},
+                                  {0, 0, padPressing(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT), {0, -1}}}},
+        {"unknown joystick, its trigger resting at -1: no push until squeezed",
+         {{0, 0, unknownJoystick(0.05f, -1), {0, 0}}, {1, 1, unknownJoystick(0.05f, -1), {1, 1}},
+          {0, 0, unknownJoystick(0.05f, 1), {-1, 0}}, {0, 0, unknownJoystick(-1, -1), {0, 1}}}},
+        // A quarter of the right trigger's travel: (0.25 - 0.1) / 0.9.
+        {"pad unplugged mid-race: the keys again",
+         {{1, -1, padWith(leftX, -1), {1, 1}}, {1, -1, padWith(leftX, -1, rightTrigger, -0.5f), {0.15f / 0.9f, 1}},
+          {1, -1, none, {1, -1}}}},
+        {"pad plugged in mid-race: the keys until it is touched",
+         {{1, 1, none, {1, 1}}, {1, 1, rest, {1, 1}}, {1, 1, padWith(leftX, 1), {1, -1}}}},
+    };
+
+    for (const Row& row : rows) {
+        for (int player = 0; player < 4; ++player) {
+            for (int bonus = 0; bonus < 2; ++bonus) {
+                // A frame without any pad: each sheep forgets what it knew of one.
+                input.releaseAll();
+                for (int joystick = 0; joystick < 4; ++joystick)
+                    report(input, joystick, none);
+                for (Sheep* s : sheep)
+                    s->applyControls(dt);
+                for (size_t f = 0; f < row.frames.size(); ++f) {
+                    const Frame& frame = row.frames[f];
+                    SCOPED_TRACE(std::string(row.name) + ", frame " + std::to_string(f + 1) + ", player " +
+                                 std::to_string(player) + ", duck " + std::to_string(bonus));
+                    input.setPlayerKeys(player, frame.forward, frame.side);
+                    report(input, player, frame.pad);
+                    for (Sheep* s : sheep) {
+                        s->hasBonus = bonus == 1;
+                        s->body->setLinearVelocity(btVector3(0, 0, 0));
+                        s->applyControls(dt);
+                    }
+                    for (Sheep* s : sheep) {
+                        const btVector3 v = s->body->getLinearVelocity();
+                        if (s->playerIndex != player) {
+                            EXPECT_EQ(v, btVector3(0, 0, 0)) << "sheep " << s->playerIndex << " moved";
+                            continue;
+                        }
+                        const PushDirections d = pushDirections(s->followCamera->getPosition(), s->getPosition());
+                        const float strength = speedChange * (bonus ? SheepTuning::bonusStrength : 1.0f);
+                        const glm::vec3 expected = (d.forward * frame.push.x + d.side * frame.push.y) * strength;
+                        EXPECT_NEAR(v.x(), expected.x, 1e-5f);
+                        EXPECT_NEAR(v.y(), 0.0f, 1e-6f);
+                        EXPECT_NEAR(v.z(), expected.z, 1e-5f);
+                    }
+                }
+                for (Sheep* s : sheep)
+                    s->body->setLinearVelocity(btVector3(0, 0, 0));
             }
         }
     }

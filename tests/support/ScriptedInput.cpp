@@ -35,9 +35,30 @@ void ScriptedInput::setPlayerKeys(int player, int forward, int side) {
 
 void ScriptedInput::releaseAll() { keysDown.fill(false); }
 
+bool ScriptedInput::gamepadState(int joystick, GLFWgamepadstate& state) const {
+    if (joystick < 0 || joystick >= static_cast<int>(isGamepad.size()) || !isGamepad[joystick])
+        return false;
+    state = gamepads[joystick];
+    return true;
+}
+
 void ScriptedInput::setJoystick(int joystick, int count, std::array<float, 4> axes) {
     joystickAxisCounts[joystick] = std::clamp(count, 0, 4);
     joystickValues[joystick] = axes;
+    if (count <= 0)
+        isGamepad[joystick] = false;
+}
+
+void ScriptedInput::setGamepad(int joystick, const GLFWgamepadstate& state) {
+    gamepads[joystick] = state;
+    isGamepad[joystick] = true;
+}
+
+GLFWgamepadstate gamepadAtRest() {
+    GLFWgamepadstate state{};
+    state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = -1.0f;
+    state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = -1.0f;
+    return state;
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include "GlmExpect.h"
 #include "Leg.h"
+#include "PadControls.h"
 #include "Sheep.h"
 
 using namespace Brisvane;
@@ -109,10 +110,13 @@ struct InputCase {
 
 class ControlInput : public ::testing::TestWithParam<InputCase> {};
 
+// The axes are those of a joystick without a gamepad mapping whose axes rest
+// centred (read through the pad's dead zone).
 TEST_P(ControlInput, CombinesKeysAndJoystick) {
     const InputCase& c = GetParam();
-    const glm::vec2 input = controlInput(c.forward, c.back, c.left, c.right, c.axes.empty() ? nullptr : c.axes.data(),
-                                         static_cast<int>(c.axes.size()));
+    const PadInput pad = joystickInput(c.axes.empty() ? nullptr : c.axes.data(), static_cast<int>(c.axes.size()),
+                                       AxisRests{});
+    const glm::vec2 input = controlInput(c.forward, c.back, c.left, c.right, pad);
     EXPECT_FLOAT_EQ(input.x, c.expected.x);
     EXPECT_FLOAT_EQ(input.y, c.expected.y);
 }
@@ -126,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"Left", false, false, true, false, {}, {0, 1}},
                       InputCase{"Right", false, false, false, true, {}, {0, -1}},
                       InputCase{"LeftAndRightCancel", false, false, true, true, {}, {0, 0}},
-                      InputCase{"TwoAxesSteerOnlySideways", true, false, true, false, {0.5f, 0.3f}, {1, -0.5f}},
+                      // Out of the dead zone of 0.2: (0.5 - 0.2) / 0.8 = 0.375, (0.8 - 0.2) / 0.8 = 0.75.
+                      InputCase{"TwoAxesSteerOnlySideways", true, false, true, false, {0.5f, 0.3f}, {1, -0.375f}},
                       InputCase{"ThreeAxesReplaceAllKeys", false, true, true, false, {0.5f, 0.3f, -0.8f},
-                                {0.8f, -0.5f}}),
+                                {0.75f, -0.375f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PushDirections, ForwardIsTheFlattenedLineOfSightAndSideItsLeft) {
