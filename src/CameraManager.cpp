@@ -272,6 +272,7 @@ void CameraManager::extendDrawnEdges(const PlayerView& view) {
 void CameraManager::releaseViews() {
     views.clear();
     targetSize = {};
+    framebufferSize = {};
     compositionProgram.reset();
     eyeTextureLocation = -1;
 }

@@ -93,7 +93,8 @@ public:
     // Draws every view's colour texture into its window rectangle; a view
     // rendered at a lower scale is stretched onto it with linear filtering.
     void composeViews();
-    // Releases all views and the composition program while the context exists.
+    // Releases all views and the composition program while the context exists;
+    // the framebuffer size is the launch size again.
     void releaseViews();
 
     std::vector<PlayerView> views;

@@ -1,3 +1,5 @@
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,19 +153,76 @@ TEST(GameStartupFailure, ZeroWidthCannotOpenTheWindow) {
     expectInOrder(out, {"Brisvane init start", "Brisvane deinit start", "Brisvane deinit end"});
 }
 
-TEST(GameStartupFailure, NoDisplayReportsAllThreeFailuresInOrder) {
+// The standard error lines, each given by its start: the engine's line about
+// the failed step, followed by what GLFW itself said.
+struct StartupFailureCase {
+    const char* name;
+    std::vector<std::string> unsetVariables;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> errorLineStarts;
+};
+
+class StartupFailure : public ::testing::TestWithParam<StartupFailureCase> {};
+
+TEST_P(StartupFailure, NamesGlfwsReasonAfterEachFailedStep) {
+    const StartupFailureCase& c = GetParam();
     GameProcess::Options options;
-    options.unsetVariables = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.unsetVariables = c.unsetVariables;
+    for (const auto& [name, value] : c.environment)
+        options.environment[name] = value;
     GameProcess game(options);
     ASSERT_TRUE(game.waitForExit(60.0));
     EXPECT_EQ(game.exitStatus(), 1) << "a crash shows as 128 + signal";
-    EXPECT_EQ(game.standardError(), "Failed to initialize GLFW\n"
-                                    "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 "
-                                    "compatible.\n"
-                                    "Failed to initialize GLEW\n");
+
+    std::vector<std::string> lines;
+    std::istringstream error(game.standardError());
+    for (std::string line; std::getline(error, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.errorLineStarts.size()) << game.standardError();
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(c.errorLineStarts[i], 0), 0u) << "line " << i + 1 << ":\n" << game.standardError();
+
     const std::string out = game.standardOutput();
     EXPECT_EQ(out.find("Brisvane run"), std::string::npos);
     expectInOrder(out, {"Brisvane init start", "Brisvane deinit start", "Brisvane deinit end"});
+}
+
+const char* const windowFailure =
+    "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StartupFailure,
+    ::testing::Values(
+        // Without a display all three steps fail, GLFW's own first.
+        StartupFailureCase{"NoDisplay",
+                           {"DISPLAY", "WAYLAND_DISPLAY"},
+                           {},
+                           {"Failed to initialize GLFW",
+                            "GLFW error 0x00010008: X11: The DISPLAY environment variable is missing", windowFailure,
+                            "Failed to initialize GLEW"}},
+        // A driver that offers OpenGL 3.2 at most.
+        StartupFailureCase{"OpenGl32Driver",
+                           {},
+                           {{"MESA_GL_VERSION_OVERRIDE", "3.2"}},
+                           {windowFailure, "GLFW error 0x00010007: GLX: Failed to create context",
+                            "Failed to initialize GLEW"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A driver without S3TC would draw the DDS dust as dark blotches: the game
+// says so, decompresses it, and plays as usual.
+TEST(DriverWithoutS3tc, IsReportedAndTheGamePlays) {
+    GameProcess::Options options;
+    options.arguments = {"320", "240"};
+    options.environment["MESA_EXTENSION_OVERRIDE"] = "-GL_EXT_texture_compression_s3tc";
+    GameProcess game(options);
+    const std::string window = game.waitForWindow(60.0);
+    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
+    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardOutput();
+    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
+    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(),
+              "The graphics driver has no S3TC texture compression (GL_EXT_texture_compression_s3tc): DDS images "
+              "are decompressed while loading\n");
 }
 
 } // namespace

@@ -338,3 +338,92 @@ TEST_F(ViewsFixture, AScaleAppliesToEveryViewAndToViewsAddedLaterAndOneRestoresT
         EXPECT_EQ(view.frameBuffer->drawHeight, 240);
     }
 }
+
+namespace {
+
+// A window that the window manager or the monitor resizes: launched at one
+// size, its framebuffer then has another.
+struct ResizeLayout {
+    int players;
+    int launchWidth, launchHeight;
+    int width, height;
+};
+
+void PrintTo(const ResizeLayout& layout, std::ostream* out) {
+    *out << layout.players << " players launched at " << layout.launchWidth << " x " << layout.launchHeight
+         << ", framebuffer " << layout.width << " x " << layout.height;
+}
+
+class FramebufferResizeTest : public ViewsFixture, public ::testing::WithParamInterface<ResizeLayout> {};
+
+} // namespace
+
+// Every view fills its rectangle of the new framebuffer with what it drew,
+// nothing of its target beyond that shows, and the views look through
+// projections of the new shape.
+TEST_P(FramebufferResizeTest, TheViewsFillTheFramebufferTheyGet) {
+    const ResizeLayout layout = GetParam();
+    launchSettings.width = layout.launchWidth;
+    launchSettings.height = layout.launchHeight;
+    launchSettings.playerCount = layout.players;
+    addClearedViews(layout.players);
+    const int launchTargetWidth = cameraManager.views[0].colourTexture->width;
+
+    testsupport::resizeTestWindow(layout.width, layout.height);
+    cameraManager.setFramebufferSize(layout.width, layout.height);
+    fillDrawAreas();
+    cameraManager.composeViews();
+    const Picture window = testsupport::readWindow(layout.width, layout.height);
+
+    const TargetSize wanted = renderTargetSize(layout.width, layout.height, layout.players);
+    const float aspect = viewAspect(layout.width, layout.height, layout.players);
+    for (int i = 0; i < layout.players; ++i) {
+        const PlayerView& view = cameraManager.views[static_cast<size_t>(i)];
+        EXPECT_EQ(view.frameBuffer->drawWidth, wanted.width);
+        EXPECT_EQ(view.frameBuffer->drawHeight, wanted.height);
+        EXPECT_EQ(view.colourTexture->width, std::max(launchTargetWidth, wanted.width)) << "targets only grow";
+        EXPECT_FLOAT_EQ(view.projectionMatrix[1][1] / view.projectionMatrix[0][0], aspect);
+
+        const ViewportRect r = viewportFor(viewRectFor(layout.players, i), layout.width, layout.height);
+        const Colour& c = viewColours[i];
+        int stale = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                if (window.at(x, y, 2) > c.b)
+                    ++stale;
+        EXPECT_EQ(stale, 0) << "view " << i << ": pixels of the target beyond what the view drew";
+        const int left = r.x + r.width / 4, right = r.x + 3 * r.width / 4;
+        for (const int y : {r.y, r.y + r.height / 2, r.y + r.height - 1}) {
+            EXPECT_EQ(window.at(left, y, 0), c.r) << "view " << i << ": left half at y " << y;
+            EXPECT_EQ(window.at(left, y, 1), c.g) << "view " << i << ": left half at y " << y;
+            EXPECT_EQ(window.at(right, y, 0), 0) << "view " << i << ": right half at y " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FramebufferResizeTest,
+                         ::testing::Values(ResizeLayout{1, 320, 240, 400, 300}, ResizeLayout{1, 400, 300, 320, 240},
+                                           ResizeLayout{2, 320, 240, 360, 300}, ResizeLayout{4, 400, 300, 320, 240},
+                                           ResizeLayout{4, 320, 240, 400, 280}));
+
+// Resized back and forth, the views keep the targets of the largest size:
+// nothing is allocated again.
+TEST_F(ViewsFixture, TargetsOfTheLargestFramebufferAreKept) {
+    launchSettings.width = 320;
+    launchSettings.height = 240;
+    launchSettings.playerCount = 1;
+    addClearedViews(1);
+    cameraManager.setFramebufferSize(400, 300);
+    const unsigned int grown = cameraManager.views[0].colourTexture->id;
+    cameraManager.setFramebufferSize(200, 150);
+    cameraManager.setFramebufferSize(400, 300);
+    EXPECT_EQ(cameraManager.views[0].colourTexture->id, grown);
+    EXPECT_EQ(cameraManager.views[0].colourTexture->width, 400);
+    EXPECT_EQ(cameraManager.views[0].frameBuffer->drawWidth, 400);
+    // A render scale applies to the framebuffer's size, not the target's.
+    cameraManager.setFramebufferSize(200, 150);
+    cameraManager.setRenderScale(0.5f);
+    EXPECT_EQ(cameraManager.views[0].frameBuffer->drawWidth, 100);
+    EXPECT_EQ(cameraManager.views[0].frameBuffer->drawHeight, 75);
+    cameraManager.setRenderScale(1.0f);
+}

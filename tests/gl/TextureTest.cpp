@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -246,4 +248,47 @@ TEST_F(TextureTest, BindUsesTheTexture2DTargetAndDestructorDeletes) {
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(id)) << "unbind does nothing";
     texture.reset();
     EXPECT_FALSE(glIsTexture(id));
+}
+
+namespace {
+
+// Every level of the bound texture as RGBA bytes.
+std::vector<Bytes> readLevels() {
+    std::vector<Bytes> levels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint level = 0;; ++level) {
+        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH);
+        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT);
+        if (width == 0 || height == 0)
+            return levels;
+        Bytes pixels(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        levels.push_back(std::move(pixels));
+    }
+}
+
+} // namespace
+
+// A driver without S3TC gets the game's dust decompressed while loading: the
+// texture samples as the driver's own decoding of the compressed file does,
+// level by level (DXT's colour interpolation may round a step apart).
+TEST_F(TextureTest, DustDecompressedForADriverWithoutS3tcSamplesAsTheCompressedOne) {
+    const std::string dust = "resources/texures/dustParticle.DDS";
+    auto compressed = load(dust);
+    const std::vector<Bytes> driverDecoded = readLevels();
+    driverSamplesS3tc = false;
+    auto decompressed = load(dust);
+    driverSamplesS3tc = true;
+    const std::vector<Bytes> cpuDecoded = readLevels();
+
+    ASSERT_GT(driverDecoded.size(), 1u) << "the dust has its mip chain";
+    ASSERT_EQ(cpuDecoded.size(), driverDecoded.size());
+    EXPECT_EQ(level(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    for (std::size_t l = 0; l < cpuDecoded.size(); ++l) {
+        ASSERT_EQ(cpuDecoded[l].size(), driverDecoded[l].size()) << "level " << l;
+        int largest = 0;
+        for (std::size_t i = 0; i < cpuDecoded[l].size(); ++i)
+            largest = std::max(largest, std::abs(cpuDecoded[l][i] - driverDecoded[l][i]));
+        EXPECT_LE(largest, 3) << "level " << l;
+    }
 }
