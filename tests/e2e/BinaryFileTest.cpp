@@ -3,31 +3,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "GameProcess.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 using testsupport::GameProcess;
 
 namespace {
-
-// Leaves a listening-less Unix socket at `path` (its descriptor is closed,
-// the file stays).
-bool makeSocketFile(const std::string& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
-        return false;
-    path.copy(address.sun_path, path.size());
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 struct OddFileCase {
     const char* name;
@@ -67,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddFileCase{"Fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
         // Opens, and reads as nothing: an empty course.
         OddFileCase{"Directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }},
-        OddFileCase{"Socket", makeSocketFile}),
+        OddFileCase{"Socket", testsupport::makeSocketFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "TestFiles.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace testsupport {
@@ -78,6 +82,21 @@ Bytes truncatedDdsHeader(std::size_t headerBytes) {
     Bytes bytes = makeDds("DXT1", 4, 4, 1, 8, Bytes());
     bytes.resize(4 + headerBytes);
     return bytes;
+}
+
+bool makeSocketFile(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
 }
 
 } // namespace testsupport

@@ -14,6 +14,10 @@ using Bytes = std::vector<unsigned char>;
 std::string writeInto(const TempDir& folder, const std::string& name, const Bytes& contents);
 std::string writeInto(const TempDir& folder, const std::string& name, const std::string& contents);
 
+// Leaves a Unix socket file at `path`, with nothing listening on it. Returns
+// whether it could be made.
+bool makeSocketFile(const std::string& path);
+
 // The header fields of a BMP file that the reader looks at.
 struct BmpHeader {
     std::int32_t width = 0;

@@ -4,12 +4,11 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "BinaryFile.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 namespace {
@@ -21,18 +20,6 @@ struct NotRegularCase {
     // Makes the path, or returns false.
     bool (*make)(const std::string& path);
 };
-
-bool makeSocket(const std::string& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
-        return false;
-    path.copy(address.sun_path, path.size());
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 class NotARegularFile : public ::testing::TestWithParam<NotRegularCase> {};
 
@@ -56,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotRegularCase{"SymlinkToDevZero",
                        [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
         NotRegularCase{"SymlinkToADirectory", [](const std::string& path) { return symlink("/", path.c_str()) == 0; }},
-        NotRegularCase{"Socket", makeSocket}),
+        NotRegularCase{"Socket", testsupport::makeSocketFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegularFile, IsReadWholeWithItsZeroBytes) {
