@@ -52,19 +52,22 @@ Screenshot stillPicture(const std::string& name, const std::vector<std::string>&
     return shot;
 }
 
-// How sharply the picture changes between each column and the next (index x:
-// columns x and x + 1), summed over all rows.
-std::vector<long> columnChanges(const Screenshot& shot) {
-    std::vector<long> changes(static_cast<size_t>(std::max(0, shot.width - 1)), 0);
+// The screenshot mirrored along its diagonal: its columns become rows.
+Screenshot transposed(const Screenshot& shot) {
+    Screenshot flipped;
+    flipped.width = shot.height;
+    flipped.height = shot.width;
+    flipped.pixels.resize(shot.pixels.size());
     for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x + 1 < shot.width; ++x) {
-            const testsupport::Rgb a = shot.at(x, y), b = shot.at(x + 1, y);
-            changes[x] += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-        }
-    return changes;
+        for (int x = 0; x < shot.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                flipped.pixels[(static_cast<size_t>(x) * shot.height + y) * 3 + c] =
+                    shot.pixels[(static_cast<size_t>(y) * shot.width + x) * 3 + c];
+    return flipped;
 }
 
-// The same between each row and the next.
+// How sharply the picture changes between each row and the next (index y:
+// rows y and y + 1), summed along the rows.
 std::vector<long> rowChanges(const Screenshot& shot) {
     std::vector<long> changes(static_cast<size_t>(std::max(0, shot.height - 1)), 0);
     for (int y = 0; y + 1 < shot.height; ++y)
@@ -90,7 +93,7 @@ bool isEmptyPixel(const testsupport::Rgb& p) {
     return p.r < 8 && p.g < 8 && (p.b < 8 || std::abs(p.b - 102) < 8);
 }
 
-// The rows, then the columns, of the screenshot in which no view drew a pixel.
+// The rows of the screenshot in which no view drew a pixel.
 int emptyRows(const Screenshot& shot) {
     int empty = 0;
     for (int y = 0; y < shot.height; ++y) {
@@ -102,24 +105,14 @@ int emptyRows(const Screenshot& shot) {
     return empty;
 }
 
-int emptyColumns(const Screenshot& shot) {
-    int empty = 0;
-    for (int x = 0; x < shot.width; ++x) {
-        bool all = true;
-        for (int y = 0; y < shot.height && all; ++y)
-            all = isEmptyPixel(shot.at(x, y));
-        empty += all;
-    }
-    return empty;
-}
-
 // A picture that fills the window: no row or column left empty, and with
 // four players the views meet in the window's middle.
 void expectFilled(const Screenshot& shot, int players) {
+    const Screenshot columns = transposed(shot);
     EXPECT_EQ(emptyRows(shot), 0);
-    EXPECT_EQ(emptyColumns(shot), 0);
+    EXPECT_EQ(emptyRows(columns), 0) << "empty columns";
     if (players == 4) {
-        EXPECT_GT(edgeContrast(columnChanges(shot), shot.width / 2 - 1), 3.0) << "no views meet in the middle";
+        EXPECT_GT(edgeContrast(rowChanges(columns), shot.width / 2 - 1), 3.0) << "no views meet in the middle";
         EXPECT_GT(edgeContrast(rowChanges(shot), shot.height / 2 - 1), 3.0) << "no views meet in the middle";
     }
 }

@@ -37,6 +37,17 @@ void expectInOrder(const std::string& output, const std::vector<std::string>& li
     }
 }
 
+// Waits for the game's window and race, then quits with Escape: status 0
+// and every lifecycle line in order.
+void raceThenQuitWithEscape(GameProcess& game) {
+    const std::string window = game.waitForWindow(60.0);
+    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
+    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardOutput();
+    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
+    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    expectInOrder(game.standardOutput(), fullRunLines);
+}
+
 // Starts the game, checks its window size, then quits with Escape. How each
 // command line is read is tested case by case in the unit tests of the launch
 // settings; these runs show what only the real program can: the window opens
@@ -215,11 +226,7 @@ TEST(DriverWithoutS3tc, IsReportedAndTheGamePlays) {
     options.arguments = {"320", "240"};
     options.environment["MESA_EXTENSION_OVERRIDE"] = "-GL_EXT_texture_compression_s3tc";
     GameProcess game(options);
-    const std::string window = game.waitForWindow(60.0);
-    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
-    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardOutput();
-    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
-    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    ASSERT_NO_FATAL_FAILURE(raceThenQuitWithEscape(game));
     EXPECT_EQ(game.standardError(),
               "The graphics driver has no S3TC texture compression (GL_EXT_texture_compression_s3tc): DDS images "
               "are decompressed while loading\n");
@@ -236,12 +243,7 @@ TEST(RenderScaleSetting, AValueThatIsNotAScaleIsReportedAndTheGameRunsGoverned) 
     options.arguments = {"320", "240", "60", "0", "4"};
     options.environment["HOLLOWBRAKE_RENDER_SCALE"] = "half";
     GameProcess game(options);
-    const std::string window = game.waitForWindow(60.0);
-    ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
-    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardOutput();
-    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
-    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
-    expectInOrder(game.standardOutput(), fullRunLines);
+    ASSERT_NO_FATAL_FAILURE(raceThenQuitWithEscape(game));
     EXPECT_NE(game.standardError().find("HOLLOWBRAKE_RENDER_SCALE=\"half\" is neither \"auto\" nor a number above 0 "
                                         "and at most 1; the render scale follows the frame time\n"),
               std::string::npos)

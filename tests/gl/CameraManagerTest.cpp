@@ -255,6 +255,18 @@ void fillDrawAreas() {
     }
 }
 
+// Pixels of window rectangle `r` with some of a target's stale white: every
+// channel of white is 255, so any mix of it lifts the blue channel above that
+// of the view colour `c` and of black.
+int staleWhitePixels(const Picture& window, const ViewportRect& r, const Colour& c) {
+    int stale = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (window.at(x, y, 2) > c.b)
+                ++stale;
+    return stale;
+}
+
 struct ScaledLayout {
     int players;
     float scale;
@@ -295,14 +307,7 @@ TEST_P(ScaledCompositionTest, TheDrawnPartFillsTheViewsRectangleAndNothingElseSh
     for (int i = 0; i < layout.players; ++i) {
         const ViewportRect r = viewportFor(viewRectFor(layout.players, i), width, height);
         const Colour& c = viewColours[i];
-        int stale = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x)
-                // Every channel of white is 255: any mix of it lifts the blue
-                // channel above that of the view colour and of black.
-                if (window.at(x, y, 2) > c.b)
-                    ++stale;
-        EXPECT_EQ(stale, 0) << "view " << i << ": pixels with some of the stale white";
+        EXPECT_EQ(staleWhitePixels(window, r, c), 0) << "view " << i << ": pixels with some of the stale white";
         const int left = r.x + r.width / 4, right = r.x + 3 * r.width / 4, middle = r.y + r.height / 2;
         EXPECT_EQ(window.at(left, middle, 0), c.r) << "view " << i << ": left half";
         EXPECT_EQ(window.at(left, middle, 1), c.g) << "view " << i << ": left half";
@@ -386,12 +391,7 @@ TEST_P(FramebufferResizeTest, TheViewsFillTheFramebufferTheyGet) {
 
         const ViewportRect r = viewportFor(viewRectFor(layout.players, i), layout.width, layout.height);
         const Colour& c = viewColours[i];
-        int stale = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x)
-                if (window.at(x, y, 2) > c.b)
-                    ++stale;
-        EXPECT_EQ(stale, 0) << "view " << i << ": pixels of the target beyond what the view drew";
+        EXPECT_EQ(staleWhitePixels(window, r, c), 0) << "view " << i << ": pixels of the target beyond what the view drew";
         const int left = r.x + r.width / 4, right = r.x + 3 * r.width / 4;
         for (const int y : {r.y, r.y + r.height / 2, r.y + r.height - 1}) {
             EXPECT_EQ(window.at(left, y, 0), c.r) << "view " << i << ": left half at y " << y;

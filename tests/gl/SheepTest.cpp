@@ -61,6 +61,48 @@ protected:
         return sheep.back();
     }
 
+    // One sheep for each of four players, 4 apart along x.
+    void addSheepForEveryPlayer() {
+        launchSettings.playerCount = 4;
+        for (int player = 0; player < 4; ++player)
+            addSheep(player, {4.0f * player, 2, 0});
+    }
+
+    // Every sheep, at rest and with or without the duck, reads its player's
+    // input once for pushSeconds.
+    void pushEverySheep(bool bonus) {
+        for (Sheep* s : sheep) {
+            s->hasBonus = bonus;
+            s->body->setLinearVelocity(btVector3(0, 0, 0));
+            s->applyControls(pushSeconds);
+        }
+    }
+
+    // Checks that only `player`'s sheep moved, and by `push` (forward, left)
+    // at full strength along its camera's directions: 850 per second of input
+    // on a 100 kg body, a quarter more with the duck. Returns the velocity
+    // change expected of that sheep.
+    glm::vec3 expectOnlyPushed(int player, bool bonus, const glm::vec2& push) {
+        const float speedChange = SheepTuning::pushStrength / SheepTuning::mass * pushSeconds; // 0.85
+        glm::vec3 expected(0.0f);
+        for (Sheep* s : sheep) {
+            const btVector3 v = s->body->getLinearVelocity();
+            if (s->playerIndex != player) {
+                EXPECT_EQ(v, btVector3(0, 0, 0)) << "sheep " << s->playerIndex << " moved";
+                continue;
+            }
+            const PushDirections d = pushDirections(s->followCamera->getPosition(), s->getPosition());
+            const float strength = speedChange * (bonus ? SheepTuning::bonusStrength : 1.0f);
+            expected = (d.forward * push.x + d.side * push.y) * strength;
+            EXPECT_NEAR(v.x(), expected.x, 1e-5f);
+            EXPECT_NEAR(v.y(), 0.0f, 1e-6f);
+            EXPECT_NEAR(v.z(), expected.z, 1e-5f);
+        }
+        return expected;
+    }
+
+    static constexpr float pushSeconds = 0.1f;
+
     std::unique_ptr<testsupport::PhysicsWorld> world;
     std::vector<Sheep*> sheep;
     LaunchSettings savedSettings;
@@ -186,12 +228,8 @@ TEST_F(SheepWorld, TakingTheBonusTurnsTheSheepIntoItOnce) {
 // flattened line of sight (forward/back) or to its left (left/right), with
 // 850 per second of input on a 100 kg body, a quarter more with the bonus.
 TEST_F(SheepWorld, EachPlayersKeysAndJoystickPushOnlyTheirOwnSheep) {
-    launchSettings.playerCount = 4;
     testsupport::ScriptedInput input;
-    for (int player = 0; player < 4; ++player)
-        addSheep(player, {4.0f * player, 2, 0});
-    const float dt = 0.1f;
-    const float speedChange = SheepTuning::pushStrength / SheepTuning::mass * dt; // 0.85
+    addSheepForEveryPlayer();
 
     struct Press {
         const char* name;
@@ -213,29 +251,14 @@ TEST_F(SheepWorld, EachPlayersKeysAndJoystickPushOnlyTheirOwnSheep) {
         for (int player = 0; player < 4; ++player) {
             SCOPED_TRACE(std::string(press.name) + ", player " + std::to_string(player));
             for (int bonus = 0; bonus < 2; ++bonus) {
+                SCOPED_TRACE("bonus " + std::to_string(bonus));
                 input.releaseAll();
                 input.setPlayerKeys(player, press.forward, press.side);
                 input.setJoystick(player, press.axisCount, press.axes);
-                for (Sheep* s : sheep) {
-                    s->hasBonus = bonus == 1;
-                    s->body->setLinearVelocity(btVector3(0, 0, 0));
-                    s->applyControls(dt);
-                }
+                pushEverySheep(bonus == 1);
                 input.setJoystick(player, 0, {});
-                for (Sheep* s : sheep) {
-                    const btVector3 v = s->body->getLinearVelocity();
-                    if (s->playerIndex != player) {
-                        EXPECT_EQ(v, btVector3(0, 0, 0)) << "sheep " << s->playerIndex << " moved";
-                        continue;
-                    }
-                    const PushDirections d = pushDirections(s->followCamera->getPosition(), s->getPosition());
-                    const float strength = speedChange * (bonus ? SheepTuning::bonusStrength : 1.0f);
-                    const glm::vec3 expected = (d.forward * press.push.x + d.side * press.push.y) * strength;
-                    EXPECT_NEAR(v.x(), expected.x, 1e-5f) << "bonus " << bonus;
-                    EXPECT_NEAR(v.y(), 0.0f, 1e-6f);
-                    EXPECT_NEAR(v.z(), expected.z, 1e-5f) << "bonus " << bonus;
-                    EXPECT_GT(glm::length(expected), 0.8f);
-                }
+                const glm::vec3 expected = expectOnlyPushed(player, bonus == 1, press.push);
+                EXPECT_GT(glm::length(expected), 0.8f);
             }
         }
     }
@@ -298,12 +321,8 @@ void report(testsupport::ScriptedInput& input, int joystick, const PadReport& pa
 // pad's control out of its dead zone takes its direction from the keys; a
 // pad at rest, or unplugged, leaves both to the keys.
 TEST_F(SheepWorld, PadsPushLikeTheKeysAndLeaveThemWhatTheyDoNotTouch) {
-    launchSettings.playerCount = 4;
     testsupport::ScriptedInput input;
-    for (int player = 0; player < 4; ++player)
-        addSheep(player, {4.0f * player, 2, 0});
-    const float dt = 0.1f;
-    const float speedChange = SheepTuning::pushStrength / SheepTuning::mass * dt; // 0.85
+    addSheepForEveryPlayer();
 
     struct Frame {
         int forward, side; // keys held
@@ -355,31 +374,15 @@ TEST_F(SheepWorld, PadsPushLikeTheKeysAndLeaveThemWhatTheyDoNotTouch) {
                 for (int joystick = 0; joystick < 4; ++joystick)
                     report(input, joystick, none);
                 for (Sheep* s : sheep)
-                    s->applyControls(dt);
+                    s->applyControls(pushSeconds);
                 for (size_t f = 0; f < row.frames.size(); ++f) {
                     const Frame& frame = row.frames[f];
                     SCOPED_TRACE(std::string(row.name) + ", frame " + std::to_string(f + 1) + ", player " +
                                  std::to_string(player) + ", duck " + std::to_string(bonus));
                     input.setPlayerKeys(player, frame.forward, frame.side);
                     report(input, player, frame.pad);
-                    for (Sheep* s : sheep) {
-                        s->hasBonus = bonus == 1;
-                        s->body->setLinearVelocity(btVector3(0, 0, 0));
-                        s->applyControls(dt);
-                    }
-                    for (Sheep* s : sheep) {
-                        const btVector3 v = s->body->getLinearVelocity();
-                        if (s->playerIndex != player) {
-                            EXPECT_EQ(v, btVector3(0, 0, 0)) << "sheep " << s->playerIndex << " moved";
-                            continue;
-                        }
-                        const PushDirections d = pushDirections(s->followCamera->getPosition(), s->getPosition());
-                        const float strength = speedChange * (bonus ? SheepTuning::bonusStrength : 1.0f);
-                        const glm::vec3 expected = (d.forward * frame.push.x + d.side * frame.push.y) * strength;
-                        EXPECT_NEAR(v.x(), expected.x, 1e-5f);
-                        EXPECT_NEAR(v.y(), 0.0f, 1e-6f);
-                        EXPECT_NEAR(v.z(), expected.z, 1e-5f);
-                    }
+                    pushEverySheep(bonus == 1);
+                    expectOnlyPushed(player, bonus == 1, frame.push);
                 }
                 for (Sheep* s : sheep)
                     s->body->setLinearVelocity(btVector3(0, 0, 0));
