@@ -1,27 +1,37 @@
 // The ground: the course's height field cut into triangles and textured from
 // ground_texture. Triangles on and beside the track take the track band (u
 // along the route, t across it), so the track's edges follow the route
-// smoothly; everything else takes grass, or rock where it is steep.
+// smoothly; everything else takes grass, or rock where it is steep, which the
+// lit shader projects onto the surface from world space (GroundProjection.h).
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
 #include "CourseRoute.h"
 #include "Generators.h"
+#include "GroundProjection.h"
 #include "MeshBuilder.h"
 #include "Procedural.h"
 #include "Terrain.h"
 #include "TextureAtlas.h"
+#include "TextureStretch.h"
 
 namespace assetgen {
 
 namespace {
 
-// World units along the route for one repeat of the track band.
-constexpr float trackRepeat = 44.0f;
-// Width of the grassy verge beside the floor that the track band covers.
-constexpr float vergeWidth = 5.0f;
+// Rows of the track band from its middle to where the track band's
+// coordinates stop: the dirt's edge lies at trackEdge of them.
+constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track.h);
+// A track-band triangle whose texels are stretched more than this, or whose
+// texel size strays further from the terrain's, is textured as terrain instead
+// (the steep banks at the floor's edge).
+constexpr float trackStretchLimit = 1.45f;
+constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
+constexpr float trackTexelMax = 1.3f;
 // Terrain tiles span this many grid cells across z; along x they repeat after
 // as many units as keeps their texels square.
 constexpr int cellsPerTile = 2;
@@ -35,22 +45,97 @@ struct GroundPoint {
     CourseRoute::Place place;
 };
 
-// The texture coordinate of a track-band vertex.
-glm::vec2 trackUv(const CourseRoute::Place& place) {
-    using GroundAtlas::trackEdge;
-    const float d = std::fabs(place.offset);
-    float across = d <= place.halfWidth ? trackEdge * d / place.halfWidth
-                                        : trackEdge + (1.0f - trackEdge) * (d - place.halfWidth) / vergeWidth;
-    across = std::min(across, 1.0f) * 0.98f * (place.offset < 0.0f ? -1.0f : 1.0f);
-    const float row = GroundAtlas::track.y + GroundAtlas::track.h * (0.5f + 0.5f * across);
-    return {place.distance / trackRepeat, 1.0f - row / static_cast<float>(GroundAtlas::size)};
+// Across the track band the texture spans the floor's half width on each
+// side, so the dirt ends where the floor does; along it, u advances so that
+// texels stay square for the floor's average width there. Where the floor is
+// much narrower or wider than usual the texture keeps a size near the
+// terrain's instead, and the dirt's edge lies a little beyond or inside the
+// floor's. The track band's u at a distance along the route is the integral
+// of its rate.
+class TrackBandMapping {
+public:
+    explicit TrackBandMapping(const CourseRoute& route) {
+        float u = 0.0f;
+        for (size_t i = 0; i < route.samples().size(); ++i) {
+            const CourseRoute::Sample& s = route.samples()[i];
+            if (i > 0) {
+                const CourseRoute::Sample& previous = route.samples()[i - 1];
+                const float width = 0.25f * (s.innerWidth + s.outerWidth + previous.innerWidth + previous.outerWidth);
+                u += (s.distance - previous.distance) / (texelFor(width) * static_cast<float>(GroundAtlas::size));
+            }
+            distances.push_back(s.distance);
+            us.push_back(u);
+        }
+    }
+
+    // The texture coordinate of a track-band vertex at `place`, `height` high.
+    glm::vec2 uv(const CourseRoute::Place& place, float height) const {
+        float across = std::min(distanceAcross(place, height) / texelFor(place.halfWidth), trackRows);
+        across *= place.offset < 0.0f ? -1.0f : 1.0f;
+        const float row = static_cast<float>(GroundAtlas::track.y) + 0.5f * static_cast<float>(GroundAtlas::track.h) + across;
+        return {uAt(place.distance), 1.0f - row / static_cast<float>(GroundAtlas::size)};
+    }
+
+    // Whether the track band reaches the point at `place`, `height` high.
+    static bool reaches(const CourseRoute::Place& place, float height) {
+        return distanceAcross(place, height) <= trackRows * texelFor(place.halfWidth);
+    }
+
+private:
+    // How far the point lies from the route's centre line, measured across
+    // the floor and then up (or down) the bank beside it, so the verge's
+    // grass climbs a bank without stretching.
+    static float distanceAcross(const CourseRoute::Place& place, float height) {
+        const float offset = std::fabs(place.offset);
+        if (offset <= place.halfWidth)
+            return offset;
+        CourseRoute::Place edge = place;
+        edge.offset = place.halfWidth;
+        const float rise = height - CourseRoute::floorProfile(edge);
+        return place.halfWidth + std::hypot(offset - place.halfWidth, rise);
+    }
+
+    // World units per texel for a floor of this half width: the floor's edge
+    // lands on the dirt's edge unless that would take the texel size more
+    // than a tenth below or a fifth above the terrain's.
+    static float texelFor(float halfWidth) {
+        const float fitted = halfWidth / (trackRows * GroundAtlas::trackEdge);
+        return std::clamp(fitted, 0.9f * GroundProjection::texelSize, 1.2f * GroundProjection::texelSize);
+    }
+
+    float uAt(float distance) const {
+        const size_t i = static_cast<size_t>(std::upper_bound(distances.begin(), distances.end(), distance) - distances.begin());
+        if (i == 0)
+            return us.front();
+        if (i == distances.size())
+            return us.back();
+        const float t = (distance - distances[i - 1]) / std::max(distances[i] - distances[i - 1], 1e-6f);
+        return us[i - 1] + (us[i] - us[i - 1]) * t;
+    }
+
+    std::vector<float> distances;
+    std::vector<float> us;
+};
+
+// Whether the track band's mapping of the triangle keeps texels square enough
+// and about as large as the terrain's.
+bool trackBandFits(const MeshVertex (&v)[3]) {
+    glm::vec3 p[3];
+    glm::vec2 t[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = v[i].position;
+        t[i] = v[i].uv * static_cast<float>(GroundAtlas::size);
+    }
+    const TextureStretch s = textureStretch(p, t);
+    const float relative = s.texel / GroundProjection::texelSize;
+    return s.ratio <= trackStretchLimit && relative >= trackTexelMin && relative <= trackTexelMax;
 }
 
 bool onTrackBand(const GroundPoint* corners[3]) {
     float nearest = 1e9f, farthest = -1e9f;
     for (int i = 0; i < 3; ++i) {
         const CourseRoute::Place& p = corners[i]->place;
-        if (std::fabs(p.offset) > p.halfWidth + vergeWidth)
+        if (!TrackBandMapping::reaches(p, corners[i]->position.y))
             return false;
         nearest = std::min(nearest, p.distance);
         farthest = std::max(farthest, p.distance);
@@ -62,20 +147,28 @@ bool onTrackBand(const GroundPoint* corners[3]) {
 
 // Adds one triangle of the cell in grid row `cellRow`; `steep` picks rock
 // rather than grass off the track.
-void addTriangle(Mesh& mesh, const GroundPoint* corners[3], int cellRow, bool rim, bool steep) {
+void addTriangle(Mesh& mesh, const TrackBandMapping& track, const GroundPoint* corners[3], int cellRow, bool rim,
+                 bool steep) {
     MeshVertex v[3];
     for (int i = 0; i < 3; ++i)
         v[i].position = corners[i]->position;
-    if (!rim && onTrackBand(corners)) {
+    bool trackBand = !rim && onTrackBand(corners);
+    if (trackBand) {
         for (int i = 0; i < 3; ++i)
-            v[i].uv = trackUv(corners[i]->place);
-    } else {
+            v[i].uv = track.uv(corners[i]->place, corners[i]->position.y);
+        trackBand = trackBandFits(v);
+    }
+    if (!trackBand) {
         const PixelRect& band = steep ? GroundAtlas::rock : GroundAtlas::grass;
         const float tileStart = terrainZ0 + tileDepth * static_cast<float>(cellRow / cellsPerTile);
         for (int i = 0; i < 3; ++i) {
             const float across = (v[i].position.z - tileStart) / tileDepth;
             const float row = static_cast<float>(band.y + GroundAtlas::tileBorder) + across * GroundAtlas::tileRows;
-            v[i].uv = {v[i].position.x / tileWidth, 1.0f - row / static_cast<float>(GroundAtlas::size)};
+            // The planar mapping stays (shifted by whole repeats) for whatever
+            // draws the ground without projecting it; the mark tells the lit
+            // shader to project the band's tile instead.
+            v[i].uv = {GroundProjection::terrainMarkU + v[i].position.x / tileWidth,
+                       1.0f - row / static_cast<float>(GroundAtlas::size)};
         }
     }
     mesh.addTriangle(v[0], v[1], v[2]);
@@ -85,6 +178,7 @@ void addTriangle(Mesh& mesh, const GroundPoint* corners[3], int cellRow, bool ri
 
 Mesh buildGround() {
     const CourseRoute route;
+    const TrackBandMapping track(route);
     const TerrainGrid grid = buildTerrain(route);
     std::vector<GroundPoint> points;
     points.reserve(grid.heights.size());
@@ -111,13 +205,13 @@ Mesh buildGround() {
             if (std::fabs(p00->position.y - p11->position.y) <= std::fabs(p10->position.y - p01->position.y)) {
                 const GroundPoint* a[3] = {p00, p01, p11};
                 const GroundPoint* b[3] = {p00, p11, p10};
-                addTriangle(ground, a, r, rim, steep);
-                addTriangle(ground, b, r, rim, steep);
+                addTriangle(ground, track, a, r, rim, steep);
+                addTriangle(ground, track, b, r, rim, steep);
             } else {
                 const GroundPoint* a[3] = {p00, p01, p10};
                 const GroundPoint* b[3] = {p10, p01, p11};
-                addTriangle(ground, a, r, rim, steep);
-                addTriangle(ground, b, r, rim, steep);
+                addTriangle(ground, track, a, r, rim, steep);
+                addTriangle(ground, track, b, r, rim, steep);
             }
         }
     computeNormals(ground, 55.0f);

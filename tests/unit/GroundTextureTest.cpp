@@ -1,0 +1,150 @@
+// The generated ground's texturing as the lit shader samples it: texels keep
+// their shape and size on flat and on steep ground alike, and the track keeps
+// its band along the whole route. Read from the ground.obj the build
+// generated, through the game's own reader.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <gtest/gtest.h>
+
+#include "CourseRoute.h"
+#include "GroundProjection.h"
+#include "ObjReader.h"
+#include "TextureAtlas.h"
+#include "TextureStretch.h"
+
+namespace Projection = assetgen::GroundProjection;
+using assetgen::TextureStretch;
+
+namespace {
+
+struct GroundModel {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec3> normals;
+    bool loaded = false;
+};
+
+const GroundModel& ground() {
+    static const GroundModel model = [] {
+        GroundModel m;
+        m.loaded = Brisvane::readObjMesh(std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/models/ground.obj",
+                                         m.positions, m.uvs, m.normals);
+        return m;
+    }();
+    return model;
+}
+
+bool projected(size_t firstCorner) { return ground().uvs[firstCorner].x >= Projection::terrainMarkThreshold; }
+
+// Every mapping the shader samples on the triangle starting at `first`: its
+// texture coordinates, or each projection that takes part anywhere on it.
+std::vector<TextureStretch> sampledStretches(size_t first) {
+    const GroundModel& g = ground();
+    const glm::vec3 p[3] = {g.positions[first], g.positions[first + 1], g.positions[first + 2]};
+    std::vector<TextureStretch> result;
+    if (!projected(first)) {
+        const float size = static_cast<float>(assetgen::GroundAtlas::size);
+        const glm::vec2 t[3] = {g.uvs[first] * size, g.uvs[first + 1] * size, g.uvs[first + 2] * size};
+        result.push_back(assetgen::textureStretch(p, t));
+        return result;
+    }
+    const glm::vec3 face = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+    // The interpolated normal's share is largest at a corner or zero throughout.
+    bool anyByNormal = false;
+    std::vector<bool> takesPart(Projection::directions.size(), false);
+    for (int i = 0; i < static_cast<int>(Projection::directions.size()); ++i)
+        for (size_t k = first; k < first + 3; ++k)
+            if (Projection::weight(i, glm::normalize(g.normals[k]), face) > 0.0f)
+                takesPart[i] = anyByNormal = true;
+    for (int i = 0; i < static_cast<int>(Projection::directions.size()); ++i) {
+        if (!takesPart[i] && (anyByNormal || Projection::faceWeight(i, face) <= 0.0f))
+            continue;
+        const glm::vec2 t[3] = {Projection::texelAt(i, p[0]), Projection::texelAt(i, p[1]), Projection::texelAt(i, p[2])};
+        result.push_back(assetgen::textureStretch(p, t));
+    }
+    return result;
+}
+
+TEST(GroundTexture, EveryTriangleKeepsItsTexelsSquareAndEvenlySized) {
+    ASSERT_TRUE(ground().loaded);
+    // Each triangle's mappings, and the typical texel size: the median over
+    // the triangles of the finest texels each shows.
+    std::vector<TextureStretch> all;
+    std::vector<size_t> triangleOf;
+    std::vector<float> finest;
+    for (size_t t = 0; t + 2 < ground().positions.size(); t += 3) {
+        const std::vector<TextureStretch> s = sampledStretches(t);
+        ASSERT_FALSE(s.empty()) << "triangle " << t / 3 << " samples nothing";
+        float smallest = s.front().texel;
+        for (const TextureStretch& one : s) {
+            all.push_back(one);
+            triangleOf.push_back(t / 3);
+            smallest = std::min(smallest, one.texel);
+        }
+        finest.push_back(smallest);
+    }
+    std::nth_element(finest.begin(), finest.begin() + finest.size() / 2, finest.end());
+    const float median = finest[finest.size() / 2];
+    std::cout << "median texel " << median << " world units, " << all.size() << " mappings\n";
+    int tooStretched = 0, wrongSize = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].ratio > 1.5f && ++tooStretched <= 5)
+            ADD_FAILURE() << "triangle " << triangleOf[i] << " stretches its texture " << all[i].ratio << " times";
+        const float relative = all[i].texel / median;
+        if ((relative < 0.75f || relative > 1.33f) && ++wrongSize <= 5)
+            ADD_FAILURE() << "triangle " << triangleOf[i] << " has texels " << relative << " times the median";
+    }
+    EXPECT_EQ(tooStretched, 0);
+    EXPECT_EQ(wrongSize, 0);
+}
+
+// Steep ground is where a texture seen from above would smear; the
+// projections must reach it (a vertical wall as much as a gentle slope).
+TEST(GroundTexture, ProjectionsCoverEveryUpwardFacingDirection) {
+    for (int elevation = 0; elevation <= 90; elevation += 3)
+        for (int azimuth = 0; azimuth < 360; azimuth += 5) {
+            const float e = glm::radians(static_cast<float>(elevation));
+            const float a = glm::radians(static_cast<float>(azimuth));
+            const glm::vec3 n(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
+            float best = 0.0f;
+            for (int i = 0; i < static_cast<int>(Projection::directions.size()); ++i)
+                best = std::max(best, Projection::faceWeight(i, n));
+            EXPECT_GT(best, 0.02f) << "elevation " << elevation << ", azimuth " << azimuth;
+        }
+}
+
+// The fallback from the track band to projected terrain is for the banks
+// beside the floor: the floor itself keeps the track's dirt along the route,
+// but for a few triangles on the inside of the tightest bends, where the band
+// would be squeezed along the route (and, where neighbouring points belong to
+// different parts of the route, torn).
+TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
+    ASSERT_TRUE(ground().loaded);
+    const assetgen::CourseRoute route;
+    const GroundModel& g = ground();
+    int onFloor = 0, terrainOnFloor = 0;
+    for (size_t t = 0; t + 2 < g.positions.size(); t += 3) {
+        bool allOnFloor = true;
+        for (size_t k = t; k < t + 3; ++k) {
+            const assetgen::CourseRoute::Place place = route.placeOf(g.positions[k].x, g.positions[k].z);
+            allOnFloor = allOnFloor && std::fabs(place.offset) < 0.8f * place.halfWidth &&
+                         place.distance > 0.0f && place.distance < route.length();
+        }
+        if (!allOnFloor)
+            continue;
+        ++onFloor;
+        // The track band is the texture's upper half, above grass and rock.
+        if (g.uvs[t].y < 0.5f)
+            ++terrainOnFloor;
+    }
+    ASSERT_GT(onFloor, 500);
+    EXPECT_LE(terrainOnFloor, onFloor / 25) << "of " << onFloor << " floor triangles";
+}
+
+} // namespace
