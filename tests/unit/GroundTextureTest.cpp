@@ -40,20 +40,38 @@ const GroundModel& ground() {
     return model;
 }
 
-bool projected(size_t firstCorner) { return ground().uvs[firstCorner].x >= Projection::terrainMarkThreshold; }
+bool onTrackBand(size_t firstCorner) { return ground().uvs[firstCorner].x >= Projection::trackMarkThreshold; }
+bool projectedTerrain(size_t firstCorner) {
+    return !onTrackBand(firstCorner) && ground().uvs[firstCorner].x >= Projection::terrainMarkThreshold;
+}
 
-// Every mapping the shader samples on the triangle starting at `first`: its
-// texture coordinates, or each projection that takes part anywhere on it.
+// Rows of the track band's texture away from its middle row at a corner.
+float rowsOut(size_t corner) {
+    const float size = static_cast<float>(assetgen::GroundAtlas::size);
+    return std::fabs((1.0f - ground().uvs[corner].y) * size - 0.5f * static_cast<float>(assetgen::GroundAtlas::track.h));
+}
+
+// Every mapping the shader samples on the triangle starting at `first`: the
+// track band's texture coordinates where it shows them, and each projection
+// that takes part anywhere on it where it shows projected grass or rock.
 std::vector<TextureStretch> sampledStretches(size_t first) {
     const GroundModel& g = ground();
     const glm::vec3 p[3] = {g.positions[first], g.positions[first + 1], g.positions[first + 2]};
     std::vector<TextureStretch> result;
-    if (!projected(first)) {
+    bool showsProjection = projectedTerrain(first);
+    if (onTrackBand(first)) {
         const float size = static_cast<float>(assetgen::GroundAtlas::size);
         const glm::vec2 t[3] = {g.uvs[first] * size, g.uvs[first + 1] * size, g.uvs[first + 2] * size};
-        result.push_back(assetgen::textureStretch(p, t));
-        return result;
+        bool showsBand = false;
+        for (size_t k = first; k < first + 3; ++k) {
+            showsProjection = showsProjection || rowsOut(k) > Projection::vergeRows;
+            showsBand = showsBand || rowsOut(k) < Projection::bandRows;
+        }
+        if (showsBand)
+            result.push_back(assetgen::textureStretch(p, t));
     }
+    if (!showsProjection)
+        return result;
     const glm::vec3 face = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
     // The interpolated normal's share is largest at a corner or zero throughout.
     bool anyByNormal = false;
@@ -139,8 +157,7 @@ TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
         if (!allOnFloor)
             continue;
         ++onFloor;
-        // The track band is the texture's upper half, above grass and rock.
-        if (g.uvs[t].y < 0.5f)
+        if (!onTrackBand(t))
             ++terrainOnFloor;
     }
     ASSERT_GT(onFloor, 500);

@@ -29,7 +29,7 @@ constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track
 // A track-band triangle whose texels are stretched more than this, or whose
 // texel size strays further from the terrain's, is textured as terrain instead
 // (the steep banks at the floor's edge).
-constexpr float trackStretchLimit = 1.45f;
+constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
 // Terrain tiles span this many grid cells across z; along x they repeat after
@@ -70,18 +70,34 @@ public:
 
     // The texture coordinate of a track-band vertex at `place`, `height` high.
     glm::vec2 uv(const CourseRoute::Place& place, float height) const {
-        float across = std::min(distanceAcross(place, height) / texelFor(place.halfWidth), trackRows);
+        // Past the band's end the rows run on to the band's edge: the lit
+        // shader has faded the band into projected grass by then.
+        float across = std::min(distanceAcross(place, height) / texelFor(place.halfWidth), roomFor(place));
         across *= place.offset < 0.0f ? -1.0f : 1.0f;
         const float row = static_cast<float>(GroundAtlas::track.y) + 0.5f * static_cast<float>(GroundAtlas::track.h) + across;
-        return {uAt(place.distance), 1.0f - row / static_cast<float>(GroundAtlas::size)};
+        return {GroundProjection::trackMarkU + uAt(place.distance), 1.0f - row / static_cast<float>(GroundAtlas::size)};
     }
 
-    // Whether the track band reaches the point at `place`, `height` high.
+    // Whether the track band shows at the point at `place`, `height` high.
     static bool reaches(const CourseRoute::Place& place, float height) {
-        return distanceAcross(place, height) <= trackRows * texelFor(place.halfWidth);
+        return distanceAcross(place, height) <= GroundProjection::bandRows * texelFor(place.halfWidth);
+    }
+
+    // Whether the point lies within the texture's rows on its side.
+    static bool within(const CourseRoute::Place& place, float height) {
+        return distanceAcross(place, height) <= roomFor(place) * texelFor(place.halfWidth);
     }
 
 private:
+    // Rows the texture has beyond the band's middle on the place's side: the
+    // outer side runs towards the top of the texture and ends with it; the
+    // inner side, with the taller walls, runs on through grass and rock
+    // (faded out, never seen) to the texture's bottom.
+    static float roomFor(const CourseRoute::Place& place) {
+        const float middle = static_cast<float>(GroundAtlas::track.y) + 0.5f * static_cast<float>(GroundAtlas::track.h);
+        return place.offset < 0.0f ? middle : static_cast<float>(GroundAtlas::size) - middle;
+    }
+
     // How far the point lies from the route's centre line, measured across
     // the floor and then up (or down) the bank beside it, so the verge's
     // grass climbs a bank without stretching.
@@ -131,15 +147,23 @@ bool trackBandFits(const MeshVertex (&v)[3]) {
     return s.ratio <= trackStretchLimit && relative >= trackTexelMin && relative <= trackTexelMax;
 }
 
+// A triangle that the band reaches at any corner takes the band (if all its
+// corners lie within the band's rows), so the band's dirt seldom ends at a
+// triangle's edge: the band's own end lies in its verge, where the shader has
+// blended it into the same projected grass that the terrain beyond shows.
 bool onTrackBand(const GroundPoint* corners[3]) {
     float nearest = 1e9f, farthest = -1e9f;
+    bool reached = false;
     for (int i = 0; i < 3; ++i) {
         const CourseRoute::Place& p = corners[i]->place;
-        if (!TrackBandMapping::reaches(p, corners[i]->position.y))
+        reached = reached || TrackBandMapping::reaches(p, corners[i]->position.y);
+        if (!TrackBandMapping::within(p, corners[i]->position.y))
             return false;
         nearest = std::min(nearest, p.distance);
         farthest = std::max(farthest, p.distance);
     }
+    if (!reached)
+        return false;
     // Inside tight bends neighbouring points can be nearest to different parts
     // of the route; the band would be torn there.
     return farthest - nearest < 3.0f * terrainSpacing;

@@ -26,6 +26,13 @@ namespace assetgen::GroundProjection {
 // repeats, so the planar mapping still reads the same texels).
 constexpr float terrainMarkU = 100.0f;
 constexpr float terrainMarkThreshold = 50.0f;
+// The same for the track band, whose texture the shader fades into projected
+// grass across its verge: from verge rows to band rows away from the band's
+// middle row, every row one texel.
+constexpr float trackMarkU = 200.0f;
+constexpr float trackMarkThreshold = 150.0f;
+constexpr float vergeRows = 190.0f;
+constexpr float bandRows = 250.0f;
 // World units covered by one texel of a projected terrain tile.
 constexpr float texelSize = 0.04f;
 // Projections whose direction meets the surface normal at a smaller cosine do not take part.
