@@ -109,7 +109,14 @@ TEST(GroundTexture, EveryTriangleKeepsItsTexelsSquareAndEvenlySized) {
     }
     std::nth_element(finest.begin(), finest.begin() + finest.size() / 2, finest.end());
     const float median = finest[finest.size() / 2];
-    std::cout << "median texel " << median << " world units, " << all.size() << " mappings\n";
+    float worstRatio = 1.0f, smallest = 1e9f, largest = 0.0f;
+    for (const TextureStretch& one : all) {
+        worstRatio = std::max(worstRatio, one.ratio);
+        smallest = std::min(smallest, one.texel / median);
+        largest = std::max(largest, one.texel / median);
+    }
+    std::cout << all.size() << " mappings sampled; median texel " << median << " world units; worst stretch "
+              << worstRatio << "; texels " << smallest << " to " << largest << " times the median\n";
     int tooStretched = 0, wrongSize = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].ratio > 1.5f && ++tooStretched <= 5)
