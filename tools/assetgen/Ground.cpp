@@ -28,12 +28,14 @@ namespace {
 constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track.h);
 // A track-band triangle whose texels are stretched more than this, or whose
 // texel size strays further from the terrain's, is textured as terrain instead
-// (the steep banks at the floor's edge).
+// (mostly on the inside of the tightest bends, where the band is squeezed
+// along the route).
 constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
-// Terrain tiles span this many grid cells across z; along x they repeat after
-// as many units as keeps their texels square.
+// For whatever draws the ground without projecting it: terrain tiles span this
+// many grid cells across z; along x they repeat after as many units as keeps
+// their texels square.
 constexpr int cellsPerTile = 2;
 constexpr float tileDepth = cellsPerTile * terrainSpacing;
 constexpr float tileWidth = tileDepth * static_cast<float>(GroundAtlas::size) / GroundAtlas::tileRows;
