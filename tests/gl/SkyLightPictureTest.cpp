@@ -142,12 +142,12 @@ protected:
 struct Place {
     float share;        // of the route where the sheep stands
     // Sunlit grass's mean grey at the place, measured with the same textures
-    // and a fill that does not rise in shade (the rim then read 24 to 34).
+    // and a fill that does not rise in shade (the rim then read 24 to 35).
     float sunlitBefore;
 };
 
 TEST_F(SkyLightPicture, ShadedSlopesAndTheRimReadAsHillsideInShade) {
-    const Place places[] = {{0.08f, 75.6f}, {0.3f, 71.8f}, {0.55f, 67.1f}, {0.8f, 73.9f}};
+    const Place places[] = {{0.08f, 77.7f}, {0.3f, 77.9f}, {0.55f, 65.8f}, {0.8f, 75.2f}};
     int judged = 0;
     for (const Place& place : places) {
         const Picture picture = drawAt(place.share);

@@ -4,7 +4,11 @@
 // generated, through the game's own reader.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +65,10 @@ std::vector<TextureStretch> sampledStretches(size_t first) {
     bool showsProjection = projectedTerrain(first);
     if (onTrackBand(first)) {
         const float size = static_cast<float>(assetgen::GroundAtlas::size);
-        const glm::vec2 t[3] = {g.uvs[first] * size, g.uvs[first + 1] * size, g.uvs[first + 2] * size};
+        glm::vec2 t[3] = {g.uvs[first] * size, g.uvs[first + 1] * size, g.uvs[first + 2] * size};
+        if (g.uvs[first].x >= Projection::projectedTrackMarkThreshold)
+            for (int k = 0; k < 3; ++k)
+                t[k] = Projection::texelFromAbove(p[k]);
         bool showsBand = false;
         for (size_t k = first; k < first + 3; ++k) {
             showsProjection = showsProjection || rowsOut(k) > Projection::vergeRows;
@@ -145,10 +152,9 @@ TEST(GroundTexture, ProjectionsCoverEveryUpwardFacingDirection) {
 }
 
 // The fallback from the track band to projected terrain is for the banks
-// beside the floor: the floor itself keeps the track's dirt along the route,
-// but for a few triangles on the inside of the tightest bends, where the band
-// would be squeezed along the route (and, where neighbouring points belong to
-// different parts of the route, torn).
+// beside the floor: the floor itself keeps the track's dirt along the whole
+// route, read through the band's coordinates or, where they would squeeze or
+// tear it (inside the tightest bends), projected from above.
 TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
     ASSERT_TRUE(ground().loaded);
     const assetgen::CourseRoute route;
@@ -161,14 +167,55 @@ TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
             allOnFloor = allOnFloor && std::fabs(place.offset) < 0.8f * place.halfWidth &&
                          place.distance > 0.0f && place.distance < route.length();
         }
-        if (!allOnFloor)
+        // The route's ends meet the world's rim, whose walls rise within the
+        // floor's width of the route; the floor itself is level ground.
+        const glm::vec3 face = glm::normalize(glm::cross(g.positions[t + 1] - g.positions[t], g.positions[t + 2] - g.positions[t]));
+        if (!allOnFloor || face.y < 0.75f)
             continue;
         ++onFloor;
         if (!onTrackBand(t))
             ++terrainOnFloor;
     }
     ASSERT_GT(onFloor, 500);
-    EXPECT_LE(terrainOnFloor, onFloor / 25) << "of " << onFloor << " floor triangles";
+    EXPECT_EQ(terrainOnFloor, 0) << "of " << onFloor << " floor triangles";
+}
+
+// The lit shader holds its own copy of the projection's numbers; the figures
+// above are only true of the drawn ground while the two agree.
+TEST(GroundTexture, TheLitShaderProjectsWithTheGeneratorsNumbers) {
+    std::ifstream file(std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/ShadowMapping.fragmentshader");
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    std::map<std::string, float> shader;
+    const std::regex constant(R"(const float (\w+) = ([-0-9.]+)\s*(/\s*([0-9.]+))?;)");
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it) {
+        float value = std::stof((*it)[2]);
+        if ((*it)[4].matched)
+            value /= std::stof((*it)[4]);
+        shader[(*it)[1]] = value;
+    }
+    const std::pair<const char*, float> shared[] = {
+        {"terrainMarkThreshold", Projection::terrainMarkThreshold},
+        {"trackMarkThreshold", Projection::trackMarkThreshold},
+        {"projectedTrackMarkThreshold", Projection::projectedTrackMarkThreshold},
+        {"vergeRows", Projection::vergeRows},
+        {"bandRows", Projection::bandRows},
+        {"dirtReachRows", Projection::dirtReachRows},
+        {"terrainTexelSize", Projection::texelSize},
+        {"projectionCutoff", Projection::projectionCutoff},
+        {"faceCosine", Projection::faceCosine},
+        {"faceFade", Projection::faceFade},
+        {"diagonalY", Projection::diagonalY},
+        {"bandMiddleRow", 0.5f * static_cast<float>(assetgen::GroundAtlas::track.h)},
+        {"tileBorder", static_cast<float>(assetgen::GroundAtlas::tileBorder)},
+        {"tileRows", static_cast<float>(assetgen::GroundAtlas::tileRows)},
+    };
+    for (const auto& [name, value] : shared) {
+        ASSERT_EQ(shader.count(name), 1u) << name << " is not a constant of the lit shader";
+        EXPECT_NEAR(shader[name], value, 1e-5f) << name;
+    }
 }
 
 } // namespace

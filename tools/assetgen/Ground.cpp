@@ -27,9 +27,8 @@ namespace {
 // coordinates stop: the dirt's edge lies at trackEdge of them.
 constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track.h);
 // A track-band triangle whose texels are stretched more than this, or whose
-// texel size strays further from the terrain's, is textured as terrain instead
-// (mostly on the inside of the tightest bends, where the band is squeezed
-// along the route).
+// texel size strays further from the terrain's, takes the band's dirt
+// projected from above instead.
 constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
@@ -149,26 +148,40 @@ bool trackBandFits(const MeshVertex (&v)[3]) {
     return s.ratio <= trackStretchLimit && relative >= trackTexelMin && relative <= trackTexelMax;
 }
 
+// The band's middle row as a texture t.
+constexpr float bandMiddleT = 1.0f - 0.5f * static_cast<float>(GroundAtlas::track.h) / GroundAtlas::size;
+
+// Whether the dirt projected from above keeps the triangle's texels square
+// enough: only on ground no steeper than the projections allow.
+bool projectedDirtFits(const MeshVertex (&v)[3]) {
+    const glm::vec3 face = glm::normalize(glm::cross(v[1].position - v[0].position, v[2].position - v[0].position));
+    return face.y >= GroundProjection::faceCosine + GroundProjection::faceFade;
+}
+
 // A triangle that the band reaches at any corner takes the band (if all its
 // corners lie within the band's rows), so the band's dirt seldom ends at a
 // triangle's edge: the band's own end lies in its verge, where the shader has
 // blended it into the same projected grass that the terrain beyond shows.
 bool onTrackBand(const GroundPoint* corners[3]) {
-    float nearest = 1e9f, farthest = -1e9f;
     bool reached = false;
     for (int i = 0; i < 3; ++i) {
         const CourseRoute::Place& p = corners[i]->place;
         reached = reached || TrackBandMapping::reaches(p, corners[i]->position.y);
         if (!TrackBandMapping::within(p, corners[i]->position.y))
             return false;
-        nearest = std::min(nearest, p.distance);
-        farthest = std::max(farthest, p.distance);
     }
-    if (!reached)
-        return false;
-    // Inside tight bends neighbouring points can be nearest to different parts
-    // of the route; the band would be torn there.
-    return farthest - nearest < 3.0f * terrainSpacing;
+    return reached;
+}
+
+// Inside tight bends neighbouring points can be nearest to different parts of
+// the route; the band's coordinates along the route would be torn there.
+bool tornAlongRoute(const GroundPoint* corners[3]) {
+    float nearest = 1e9f, farthest = -1e9f;
+    for (int i = 0; i < 3; ++i) {
+        nearest = std::min(nearest, corners[i]->place.distance);
+        farthest = std::max(farthest, corners[i]->place.distance);
+    }
+    return farthest - nearest >= 3.0f * terrainSpacing;
 }
 
 // Adds one triangle of the cell in grid row `cellRow`; `steep` picks rock
@@ -178,24 +191,45 @@ void addTriangle(Mesh& mesh, const TrackBandMapping& track, const GroundPoint* c
     MeshVertex v[3];
     for (int i = 0; i < 3; ++i)
         v[i].position = corners[i]->position;
-    bool trackBand = !rim && onTrackBand(corners);
-    if (trackBand) {
+    if (!rim && onTrackBand(corners)) {
         for (int i = 0; i < 3; ++i)
             v[i].uv = track.uv(corners[i]->place, corners[i]->position.y);
-        trackBand = trackBandFits(v);
-    }
-    if (!trackBand) {
-        const PixelRect& band = steep ? GroundAtlas::rock : GroundAtlas::grass;
-        const float tileStart = terrainZ0 + tileDepth * static_cast<float>(cellRow / cellsPerTile);
-        for (int i = 0; i < 3; ++i) {
-            const float across = (v[i].position.z - tileStart) / tileDepth;
-            const float row = static_cast<float>(band.y + GroundAtlas::tileBorder) + across * GroundAtlas::tileRows;
-            // The planar mapping stays (shifted by whole repeats) for whatever
-            // draws the ground without projecting it; the mark tells the lit
-            // shader to project the band's tile instead.
-            v[i].uv = {GroundProjection::terrainMarkU + v[i].position.x / tileWidth,
-                       1.0f - row / static_cast<float>(GroundAtlas::size)};
+        if (!tornAlongRoute(corners) && trackBandFits(v)) {
+            mesh.addTriangle(v[0], v[1], v[2]);
+            return;
         }
+        // Where the band would be squeezed or torn along the route (mostly on
+        // the inside of the tightest bends), the shader projects its dirt from
+        // above instead; t still says how far across the band the corner lies,
+        // so the dirt fades into the verge's grass where the band's does.
+        if (projectedDirtFits(v)) {
+            // Corners nearest to different parts of the route each lie far
+            // from the other part's centre line: the triangle takes the dirt
+            // of the corner nearest to its part's, so no grass shows between
+            // the two parts' dirt.
+            const bool torn = tornAlongRoute(corners);
+            float nearestRow = 1.0f;
+            for (const MeshVertex& corner : v)
+                nearestRow = std::min(nearestRow, std::fabs(corner.uv.y - bandMiddleT));
+            for (MeshVertex& corner : v) {
+                corner.uv.x = GroundProjection::projectedTrackMarkU;
+                if (torn)
+                    corner.uv.y = bandMiddleT + nearestRow;
+            }
+            mesh.addTriangle(v[0], v[1], v[2]);
+            return;
+        }
+    }
+    const PixelRect& band = steep ? GroundAtlas::rock : GroundAtlas::grass;
+    const float tileStart = terrainZ0 + tileDepth * static_cast<float>(cellRow / cellsPerTile);
+    for (int i = 0; i < 3; ++i) {
+        const float across = (v[i].position.z - tileStart) / tileDepth;
+        const float row = static_cast<float>(band.y + GroundAtlas::tileBorder) + across * GroundAtlas::tileRows;
+        // The planar mapping stays (shifted by whole repeats) for whatever
+        // draws the ground without projecting it; the mark tells the lit
+        // shader to project the band's tile instead.
+        v[i].uv = {GroundProjection::terrainMarkU + v[i].position.x / tileWidth,
+                   1.0f - row / static_cast<float>(GroundAtlas::size)};
     }
     mesh.addTriangle(v[0], v[1], v[2]);
 }
