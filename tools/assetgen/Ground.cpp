@@ -28,7 +28,7 @@ namespace {
 constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track.h);
 // A track-band triangle whose texels are stretched more than this, or whose
 // texel size strays further from the terrain's, takes the band's dirt
-// projected from above instead.
+// projected from world space instead.
 constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
@@ -82,11 +82,6 @@ public:
     // Whether the track band shows at the point at `place`, `height` high.
     static bool reaches(const CourseRoute::Place& place, float height) {
         return distanceAcross(place, height) <= GroundProjection::bandRows * texelFor(place.halfWidth);
-    }
-
-    // Whether the point lies within the texture's rows on its side.
-    static bool within(const CourseRoute::Place& place, float height) {
-        return distanceAcross(place, height) <= roomFor(place) * texelFor(place.halfWidth);
     }
 
 private:
@@ -148,29 +143,17 @@ bool trackBandFits(const MeshVertex (&v)[3]) {
     return s.ratio <= trackStretchLimit && relative >= trackTexelMin && relative <= trackTexelMax;
 }
 
-// The band's middle row as a texture t.
-constexpr float bandMiddleT = 1.0f - 0.5f * static_cast<float>(GroundAtlas::track.h) / GroundAtlas::size;
-
-// Whether the dirt projected from above keeps the triangle's texels square
-// enough: only on ground no steeper than the projections allow.
-bool projectedDirtFits(const MeshVertex (&v)[3]) {
-    const glm::vec3 face = glm::normalize(glm::cross(v[1].position - v[0].position, v[2].position - v[0].position));
-    return face.y >= GroundProjection::faceCosine + GroundProjection::faceFade;
-}
-
-// A triangle that the band reaches at any corner takes the band (if all its
-// corners lie within the band's rows), so the band's dirt seldom ends at a
-// triangle's edge: the band's own end lies in its verge, where the shader has
-// blended it into the same projected grass that the terrain beyond shows.
+// A triangle that the band reaches at any corner takes the band, so the
+// band's dirt never ends at a triangle's edge: the band's own end lies in its
+// verge, where the shader has blended it into the same projected grass that
+// the terrain beyond shows. (A corner beyond the texture's rows on its side
+// keeps the last row; the stretch that gives sends the triangle to the
+// projected band, which reads t only for the fade.)
 bool onTrackBand(const GroundPoint* corners[3]) {
-    bool reached = false;
-    for (int i = 0; i < 3; ++i) {
-        const CourseRoute::Place& p = corners[i]->place;
-        reached = reached || TrackBandMapping::reaches(p, corners[i]->position.y);
-        if (!TrackBandMapping::within(p, corners[i]->position.y))
-            return false;
-    }
-    return reached;
+    for (int i = 0; i < 3; ++i)
+        if (TrackBandMapping::reaches(corners[i]->place, corners[i]->position.y))
+            return true;
+    return false;
 }
 
 // Inside tight bends neighbouring points can be nearest to different parts of
@@ -199,26 +182,14 @@ void addTriangle(Mesh& mesh, const TrackBandMapping& track, const GroundPoint* c
             return;
         }
         // Where the band would be squeezed or torn along the route (mostly on
-        // the inside of the tightest bends), the shader projects its dirt from
-        // above instead; t still says how far across the band the corner lies,
-        // so the dirt fades into the verge's grass where the band's does.
-        if (projectedDirtFits(v)) {
-            // Corners nearest to different parts of the route each lie far
-            // from the other part's centre line: the triangle takes the dirt
-            // of the corner nearest to its part's, so no grass shows between
-            // the two parts' dirt.
-            const bool torn = tornAlongRoute(corners);
-            float nearestRow = 1.0f;
-            for (const MeshVertex& corner : v)
-                nearestRow = std::min(nearestRow, std::fabs(corner.uv.y - bandMiddleT));
-            for (MeshVertex& corner : v) {
-                corner.uv.x = GroundProjection::projectedTrackMarkU;
-                if (torn)
-                    corner.uv.y = bandMiddleT + nearestRow;
-            }
-            mesh.addTriangle(v[0], v[1], v[2]);
-            return;
-        }
+        // the inside of the tightest bends), the shader projects its dirt like
+        // grass and rock instead; t still says how far across the band each
+        // corner lies, so the dirt fades into the verge's grass where the
+        // band's does, continuously from one triangle to the next.
+        for (MeshVertex& corner : v)
+            corner.uv.x = GroundProjection::projectedTrackMarkU;
+        mesh.addTriangle(v[0], v[1], v[2]);
+        return;
     }
     const PixelRect& band = steep ? GroundAtlas::rock : GroundAtlas::grass;
     const float tileStart = terrainZ0 + tileDepth * static_cast<float>(cellRow / cellsPerTile);

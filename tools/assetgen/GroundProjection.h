@@ -19,6 +19,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "TextureAtlas.h"
+
 namespace assetgen::GroundProjection {
 
 // Texture u at and beyond which a ground vertex is projected terrain: the
@@ -34,12 +36,16 @@ constexpr float trackMarkThreshold = 150.0f;
 constexpr float vergeRows = 190.0f;
 // The same for track-band triangles whose band coordinates would stretch the
 // texels (inside the tightest bends): u carries only the mark, t is the band's
-// as elsewhere. The shader reads the band's dirt at the texel coordinates
-// texelFromAbove gives, its rows mirrored back and forth within dirtReachRows
-// of the band's middle, which hold dirt only.
+// as elsewhere. The shader projects the band's dirt as it projects grass and
+// rock (texelAt), its rows mirrored back and forth within dirtReachRows of the
+// band's middle, which hold dirt only.
 constexpr float projectedTrackMarkU = 300.0f;
 constexpr float projectedTrackMarkThreshold = 250.0f;
 constexpr float dirtReachRows = 120.0f;
+// The projected dirt turns into projected grass across the rows where the
+// band's own dirt turns into its verge's grass.
+constexpr float dirtFadeFromRows = GroundAtlas::trackVergeFrom * 0.5f * static_cast<float>(GroundAtlas::track.h);
+constexpr float dirtFadeToRows = GroundAtlas::trackVergeTo * 0.5f * static_cast<float>(GroundAtlas::track.h);
 constexpr float bandRows = 250.0f;
 // World units covered by one texel of a projected terrain tile.
 constexpr float texelSize = 0.04f;
@@ -92,9 +98,5 @@ inline glm::vec2 texelAt(int i, const glm::vec3& p) {
     const glm::vec3 second = i == 0 ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::cross(d, first);
     return glm::vec2(glm::dot(p, first), glm::dot(p, second)) / texelSize;
 }
-
-// The texel coordinates (before wrapping) of the track's dirt projected from
-// above onto the world position p.
-inline glm::vec2 texelFromAbove(const glm::vec3& p) { return glm::vec2(p.x, p.z) / texelSize; }
 
 } // namespace assetgen::GroundProjection

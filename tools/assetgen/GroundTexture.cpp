@@ -85,7 +85,7 @@ Image paintGroundTexture() {
         const Color d = dirt(u, v, 12, 6, 801u);
         const Color g = meadow(u, v, 16, 8, 803u);
         const float ragged = 0.12f * (fractal(u, v, 48, 12, 3, 805u) - 0.5f);
-        const float toGrass = smoothstep(trackEdge - 0.02f, trackEdge + 0.12f, across + ragged);
+        const float toGrass = smoothstep(trackVergeFrom, trackVergeTo, across + ragged);
         // Worn tyre-less ruts: two darker lanes where most sheep run.
         const float lanes = 1.0f - 0.08f * (1.0f - smoothstep(0.05f, 0.15f, std::fabs(across - 0.3f)));
         return mix(d * lanes, g, toGrass);

@@ -126,6 +126,10 @@ constexpr int tileRows = 256 - 2 * tileBorder; // rows of one terrain tile
 // half its height: the dirt of the track reaches trackEdge, beyond it lies
 // the grassy verge.
 constexpr float trackEdge = 0.6f;
+// The dirt turns into the verge's grass from trackVergeFrom to trackVergeTo
+// (the same fraction), give or take the edge's raggedness.
+constexpr float trackVergeFrom = trackEdge - 0.02f;
+constexpr float trackVergeTo = trackEdge + 0.12f;
 } // namespace GroundAtlas
 
 } // namespace assetgen
