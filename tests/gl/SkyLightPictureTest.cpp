@@ -147,7 +147,7 @@ struct Place {
 };
 
 TEST_F(SkyLightPicture, ShadedSlopesAndTheRimReadAsHillsideInShade) {
-    const Place places[] = {{0.08f, 77.7f}, {0.3f, 77.9f}, {0.55f, 65.8f}, {0.8f, 75.2f}};
+    const Place places[] = {{0.08f, 76.0f}, {0.3f, 78.3f}, {0.55f, 67.1f}, {0.8f, 74.3f}};
     int judged = 0;
     for (const Place& place : places) {
         const Picture picture = drawAt(place.share);
