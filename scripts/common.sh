@@ -9,10 +9,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
     libsquish-dev libfreetype-dev fonts-dejavu-core libfluidsynth-dev timgm6mb-soundfont
     libgl1-mesa-dri libglx-mesa0)
 # What the tests need on top: a virtual display, input and screenshots, test
-# frameworks, clang with libFuzzer for the fuzzers, and Python for the
-# include-layer check.
+# frameworks, clang with libFuzzer for the fuzzers, Python for the
+# include-layer check, and dpkg-shlibdeps and file for the Debian package.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev python3)
+    clang-14 libclang-rt-14-dev python3 dpkg-dev file)
 
 # Installs the listed Debian packages that are missing. As root it uses apt-get;
 # otherwise it prints the one command needed and fails.

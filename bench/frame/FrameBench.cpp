@@ -51,16 +51,15 @@
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "BenchSupport.h"
 #include "CameraManager.h"
 #include "CourseRoute.h"
 #include "Engine.h"
 #include "Flag.h"
-#include "FollowerCamera.h"
 #include "FrameProfiler.h"
 #include "HBGameManager.h"
+#include "RaceStaging.h"
 #include "RenderPasses.h"
 #include "RenderScale.h"
 #include "Sheep.h"
@@ -282,57 +281,17 @@ std::vector<Series> timeAlternately(const std::vector<float>& scales, int frames
     return series;
 }
 
-// Moves a sheep to `position` at rest, keeping its orientation. The motion
-// state is written too, so the drawn sheep is there before the next step.
-void teleport(Brisvane::Sheep& sheep, const glm::vec3& position) {
-    btTransform transform = sheep.body->getWorldTransform();
-    transform.setOrigin(btVector3(position.x, position.y, position.z));
-    sheep.body->setWorldTransform(transform);
-    sheep.body->setInterpolationWorldTransform(transform);
-    sheep.body->getMotionState()->setWorldTransform(transform);
-    sheep.body->setLinearVelocity(btVector3(0, 0, 0));
-    sheep.body->setAngularVelocity(btVector3(0, 0, 0));
-    sheep.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    sheep.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    sheep.body->clearForces();
-    sheep.body->activate(true);
-}
-
-// The sample of the route's centre line at `distance` along it (its end if beyond).
-const assetgen::CourseRoute::Sample& sampleAt(const assetgen::CourseRoute& route, float distance) {
-    const auto& samples = route.samples();
-    auto sample = samples.begin();
-    while (sample + 1 != samples.end() && sample->distance < distance)
-        ++sample;
-    return *sample;
-}
-
-// Teleports a sheep and puts its camera straight behind it, looking down the
-// route's direction `ahead` there: a follower keeps the line along which it
-// came, so one left at the start would settle looking across the course.
-void placeRacer(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::vec2& ahead) {
-    teleport(sheep, position);
-    glm::mat4 facing(1.0f);
-    facing[2] = glm::vec4(ahead.x, 0.0f, ahead.y, 0.0f);
-    sheep.followCamera->position = Brisvane::followerStartPosition(facing, position);
-}
-
 // Sets up one moment of the race (the start needs nothing: it is where the
 // game begins). Mid-course the sheep stand half-way along the route, spaced
 // along it and alternately left and right of its centre.
 void stage(Moment moment, Brisvane::HBGameManager& game, const assetgen::CourseRoute& route) {
     if (moment == Moment::Start)
         return;
-    for (size_t player = 0; player < game.racers.size(); ++player) {
-        const float along = midCourseShare * route.length() + sheepSpacing * static_cast<float>(player);
-        const assetgen::CourseRoute::Sample& sample = sampleAt(route, along);
-        const glm::vec2 at = sample.position + sample.inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
-        placeRacer(*game.racers[player], glm::vec3(at.x, sample.floor + 1.0f, at.y), sample.tangent);
-    }
+    staging::placeRacersOnRoute(game, route, midCourseShare, sheepSpacing);
     if (moment == Moment::AfterFinish) {
         const glm::vec3 finish = game.finishFlag->getPosition();
-        const assetgen::CourseRoute::Sample& gate = sampleAt(route, route.placeOf(finish.x, finish.z).distance);
-        placeRacer(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), gate.tangent);
+        const assetgen::CourseRoute::Sample& gate = staging::sampleAt(route, route.placeOf(finish.x, finish.z).distance);
+        staging::placeRacer(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), gate.tangent);
     }
 }
 

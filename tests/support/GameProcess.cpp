@@ -46,7 +46,7 @@ GameProcess::GameProcess(const Options& options) {
     outPath = outPattern;
     errPath = errPattern;
 
-    std::vector<std::string> arguments{HOLLOWBRAKE_BINARY};
+    std::vector<std::string> arguments{options.program};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
     int inputFd = open("/dev/null", O_RDONLY | O_CLOEXEC);

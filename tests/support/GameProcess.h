@@ -12,6 +12,8 @@ class GameProcess {
 public:
     struct Options {
         std::vector<std::string> arguments;
+        // The program started: the built game, or a launcher that starts it.
+        std::string program = HOLLOWBRAKE_BINARY;
         std::string workingDirectory = HOLLOWBRAKE_BUILD_DIR;
         // Added or replaced variables. The test machine has no sound card, so the
         // game plays into SDL's silent dummy device unless a test says otherwise.

@@ -1,5 +1,7 @@
 #include "AssetWriters.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -72,6 +74,86 @@ void writeBmp(const std::string& path, const Image& image) {
         for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < rowBytes; ++pad)
             out.push_back(0);
     }
+    writeFile(path, out);
+}
+
+namespace {
+
+void putBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// CRC-32 as PNG chunks use it (polynomial 0xedb88320, reflected).
+uint32_t crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i)
+        c = table[(c ^ data[i]) & 0xffu] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+// Appends a PNG chunk: length, type, data and the CRC of type and data.
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBigEndian32(out, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBigEndian32(out, crc32(&out[typeAt], 4 + data.size()));
+}
+
+// A zlib stream of stored deflate blocks holding `raw`.
+std::vector<uint8_t> storedZlib(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> out{0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t length = std::min<size_t>(raw.size() - at, 65535);
+        const bool last = at + length == raw.size();
+        out.push_back(last ? 1 : 0);
+        putLittleEndian16(out, static_cast<uint32_t>(length));
+        putLittleEndian16(out, static_cast<uint32_t>(~length & 0xffffu));
+        out.insert(out.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + length));
+        at += length;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0; // Adler-32
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    putBigEndian32(out, (b << 16) | a);
+    return out;
+}
+
+} // namespace
+
+void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (width <= 0 || height <= 0 || rgba.size() != rowBytes * static_cast<size_t>(height))
+        throw std::runtime_error("bad image size for " + path);
+    std::vector<uint8_t> header;
+    putBigEndian32(header, static_cast<uint32_t>(width));
+    putBigEndian32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, adaptive filtering, no interlace
+    std::vector<uint8_t> raw;
+    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // filter: none
+        raw.insert(raw.end(), rgba.begin() + static_cast<long>(y * rowBytes),
+                   rgba.begin() + static_cast<long>((y + 1) * rowBytes));
+    }
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", storedZlib(raw));
+    putChunk(out, "IEND", {});
     writeFile(path, out);
 }
 

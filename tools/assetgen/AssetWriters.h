@@ -29,6 +29,12 @@ void makeDirectories(const std::string& path);
 // Throws std::runtime_error naming the file when it cannot be written.
 void writeBmp(const std::string& path, const Image& image);
 
+// Writes an 8-bit RGBA PNG (rows top-down, pixels r, g, b, a; width * height * 4
+// bytes), its image data in stored (uncompressed) deflate blocks: small files
+// such as icons need no compressor, and the bytes are the same on every run.
+// Throws std::runtime_error naming the file when it cannot be written.
+void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
 // Appends a 16-bit or 32-bit value in little-endian byte order, as the
 // binary formats written here (BMP, DDS, WAV) store their header fields.
 void putLittleEndian16(std::vector<uint8_t>& out, uint32_t value);

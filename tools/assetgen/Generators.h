@@ -17,4 +17,8 @@ void generatePlaceImages(const std::string& resourcesDir); // PlaceImages.cpp  t
 void generateDust(const std::string& resourcesDir);        // Dust.cpp         texures/dustParticle.DDS
 void generateMusic(const std::string& resourcesDir);       // Music.cpp        sounds/tundel_sheep_version.wav
 
+// The desktop icon, outside the game's resources (the game does not read it):
+// `iconsDir`/hicolor/NxN/apps/hollowbrake.png for the sizes desktops look for.
+void generateIcons(const std::string& iconsDir);            // Icon.cpp
+
 } // namespace assetgen

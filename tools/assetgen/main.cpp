@@ -1,4 +1,5 @@
-// hbassetgen <resources folder>: writes every generated game asset.
+// hbassetgen <resources folder> [<icons folder>]: writes every generated game
+// asset, and the desktop icon when an icons folder is named.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -7,8 +8,8 @@
 #include "Generators.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hbassetgen <resources folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: hbassetgen <resources folder> [<icons folder>]\n");
         return 2;
     }
     const std::string resources = argv[1];
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         assetgen::generatePlaceImages(resources);
         assetgen::generateDust(resources);
         assetgen::generateMusic(resources);
+        if (argc == 3)
+            assetgen::generateIcons(argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "hbassetgen: %s\n", error.what());
         return 1;
