@@ -5,6 +5,7 @@
 // build generated into build/resources, as the game does.
 #include "AssetWriters.h"
 #include "Generators.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
@@ -583,6 +584,69 @@ TEST_F(MediaPlaceImages, NumberStandsOutFromItsBackground) {
             }
         EXPECT_GT(bright, 2000);
         EXPECT_GT(dark, 2000);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Desktop icon
+
+constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+std::string iconPath(const std::string& folder, int size) {
+    return folder + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/hollowbrake.png";
+}
+
+// A PNG as another decoder reads it (ImageMagick): its size and RGBA pixels.
+struct DecodedPng {
+    int width = 0, height = 0;
+    std::string rgba;
+    const uint8_t* at(float x, float y) const {
+        const int px = std::min(static_cast<int>(x * static_cast<float>(width)), width - 1);
+        const int py = std::min(static_cast<int>(y * static_cast<float>(height)), height - 1);
+        return reinterpret_cast<const uint8_t*>(&rgba[(static_cast<size_t>(py) * width + px) * 4]);
+    }
+};
+
+DecodedPng decodePng(const std::string& path) {
+    DecodedPng png;
+    std::istringstream size(testsupport::runCommand("identify -format '%w %h' 'png:" + path + "' 2>/dev/null"));
+    size >> png.width >> png.height;
+    png.rgba = testsupport::runCommand("convert 'png:" + path + "' -depth 8 rgba:- 2>/dev/null");
+    return png;
+}
+
+// A fresh run writes exactly what the build's run wrote.
+TEST(MediaIcon, AnotherRunWritesIdenticalBytes) {
+    TempResources fresh;
+    assetgen::generateIcons(fresh.path());
+    for (int size : iconSizes) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> again = readBytes(iconPath(fresh.path(), size));
+        ASSERT_FALSE(again.empty());
+        EXPECT_TRUE(again == readBytes(iconPath(std::string(HOLLOWBRAKE_BUILD_DIR) + "/icons", size)));
+    }
+}
+
+// Every size decodes (the largest spans several of the writer's stored
+// blocks) to a sheep's fleece in front of the sky on a rounded square whose
+// corners are see-through, so the desktop's background shows there.
+TEST(MediaIcon, EverySizeIsAFleeceInFrontOfTheSkyOnARoundedSquare) {
+    for (int size : iconSizes) {
+        SCOPED_TRACE(size);
+        const DecodedPng png = decodePng(iconPath(std::string(HOLLOWBRAKE_BUILD_DIR) + "/icons", size));
+        ASSERT_EQ(png.width, size);
+        ASSERT_EQ(png.height, size);
+        ASSERT_EQ(png.rgba.size(), static_cast<size_t>(size) * size * 4);
+        EXPECT_EQ(png.at(0.0f, 0.0f)[3], 0);
+        EXPECT_EQ(png.at(0.99f, 0.99f)[3], 0);
+        const uint8_t* fleece = png.at(0.5f, 0.3f);
+        EXPECT_EQ(fleece[3], 255);
+        EXPECT_GT(std::min({fleece[0], fleece[1], fleece[2]}), 180) << "fleece is light";
+        const uint8_t* sky = png.at(0.5f, 0.12f);
+        EXPECT_EQ(sky[3], 255);
+        EXPECT_GT(sky[2], sky[0] + 40) << "sky is blue";
+        const uint8_t* face = png.at(0.5f, 0.62f);
+        EXPECT_LT(std::max({face[0], face[1], face[2]}), 90) << "face is dark";
     }
 }
 
