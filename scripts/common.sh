@@ -12,7 +12,14 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
 # frameworks, clang with libFuzzer for the fuzzers, Python for the
 # include-layer check, and dpkg-shlibdeps and file for the Debian package.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev python3 dpkg-dev file)
+    clang-14 libclang-rt-14-dev python3 dpkg-dev file ccache)
+
+# ccache (when installed) keys its objects on paths relative to the checkout,
+# so a fresh clone or build folder reuses what an earlier build compiled; the
+# shared precompiled headers of the tests need the two time-stamp sloppinesses.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$HOLLOWBRAKE_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 # Installs the listed Debian packages that are missing. As root it uses apt-get;
 # otherwise it prints the one command needed and fails.
@@ -36,43 +43,69 @@ ensure_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null || return 1
 }
 
-# Configures and builds into build/ (Release by default).
+# Configures and builds into build/ (Release by default):
+#   build_project [configure options...] [-- targets...]
+# Without targets it builds everything.
 build_project() {
-    cmake -S "$HOLLOWBRAKE_ROOT" -B "$HOLLOWBRAKE_ROOT/build" "$@" || return 1
-    cmake --build "$HOLLOWBRAKE_ROOT/build" -j"$(nproc)" || return 1
+    local configure=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do configure+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake -S "$HOLLOWBRAKE_ROOT" -B "$HOLLOWBRAKE_ROOT/build" "${configure[@]}" || return 1
+    cmake --build "$HOLLOWBRAKE_ROOT/build" -j"$(nproc)" "${targets[@]}" || return 1
 }
 
 # Fuzzes each reader for FUZZ_SECONDS (20 by default), starting from its
-# committed seed corpus (copied, so the tree stays as it is). A finding is
-# kept in build-fuzz/findings/ and fails the run.
+# committed seed corpus (copied, so the tree stays as it is), one fuzzer per
+# processor at a time: each is a single process, so each still has a whole
+# processor for its time. A finding is kept in build-fuzz/findings/ and fails
+# the run.
 run_fuzzers() {
     if ! command -v clang++-14 >/dev/null; then
         echo "clang++-14 not found: fuzzing skipped"
         return 0
     fi
     local fuzz_dir="$HOLLOWBRAKE_ROOT/build-fuzz"
-    local corpus_dir="$HOLLOWBRAKE_ROOT/tests/fuzz/corpus"
     cmake -S "$HOLLOWBRAKE_ROOT/tests/fuzz" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null || return 1
     cmake --build "$fuzz_dir" -j"$(nproc)" || return 1
     mkdir -p "$fuzz_dir/findings"
-    local failed=0 name work
+    local name running=0
     for name in obj bmp dds args; do
-        work="$(mktemp -d)"
-        local dictionary=()
-        [ "$name" = obj ] && dictionary=(-dict="$HOLLOWBRAKE_ROOT/tests/fuzz/obj.dict")
+        if [ $running -ge "$(nproc)" ]; then
+            wait -n || true
+            running=$((running - 1))
+        fi
         echo "Fuzzing $name for ${FUZZ_SECONDS:-20} s"
-        if ! "$fuzz_dir/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-20}" -close_fd_mask=3 -print_final_stats=1 \
-                -artifact_prefix="$fuzz_dir/findings/$name-" "${dictionary[@]}" "$work" "$corpus_dir/$name" \
-                </dev/null 2>"$fuzz_dir/$name.log"; then
+        fuzz_one "$fuzz_dir" "$name" &
+        running=$((running + 1))
+    done
+    wait || true
+    local failed=0
+    for name in obj bmp dds args; do
+        if [ "$(cat "$fuzz_dir/$name.status")" != 0 ]; then
             echo "Fuzzer $name found a fault:" >&2
             tail -n 60 "$fuzz_dir/$name.log" >&2
             failed=1
         else
-            grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units" "$fuzz_dir/$name.log" || true
+            grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units" "$fuzz_dir/$name.log" | sed "s/^/$name: /" || true
         fi
-        rm -rf "$work"
     done
     return $failed
+}
+
+# One fuzzer run of run_fuzzers: its log in build-fuzz/NAME.log, its exit
+# status in build-fuzz/NAME.status.
+fuzz_one() {
+    local fuzz_dir=$1 name=$2
+    local corpus_dir="$HOLLOWBRAKE_ROOT/tests/fuzz/corpus"
+    local work dictionary=() status=0
+    work="$(mktemp -d)"
+    [ "$name" = obj ] && dictionary=(-dict="$HOLLOWBRAKE_ROOT/tests/fuzz/obj.dict")
+    "$fuzz_dir/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-20}" -close_fd_mask=3 -print_final_stats=1 \
+        -artifact_prefix="$fuzz_dir/findings/$name-" "${dictionary[@]}" "$work" "$corpus_dir/$name" \
+        </dev/null >"$fuzz_dir/$name.log" 2>&1 || status=$?
+    echo $status >"$fuzz_dir/$name.status"
+    rm -rf "$work"
 }
 
 # Builds the unit and OpenGL tests with AddressSanitizer and UBSan into
@@ -89,7 +122,8 @@ run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
         -DHOLLOWBRAKE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
-    cmake --build "$sanitize_dir" -j"$(nproc)" || return 1
+    # Only what the run below needs: not the game, its tools or the end-to-end tests.
+    cmake --build "$sanitize_dir" -j"$(nproc)" --target unit_tests gl_tests || return 1
     (
         cd "$sanitize_dir" &&
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
