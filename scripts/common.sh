@@ -16,8 +16,12 @@ TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
 
 # ccache (when installed) keys its objects on paths relative to the checkout,
 # so a fresh clone or build folder reuses what an earlier build compiled; the
-# shared precompiled headers of the tests need the two time-stamp sloppinesses.
+# shared precompiled headers of the tests need the time-stamp sloppinesses.
+# Depend mode takes the included files from the compiler's dependency file
+# instead of running the preprocessor again, so a miss costs no more than a
+# plain compile.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$HOLLOWBRAKE_ROOT}"
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
