@@ -60,56 +60,36 @@ build_project() {
 }
 
 # Fuzzes each reader for FUZZ_SECONDS (20 by default), starting from its
-# committed seed corpus (copied, so the tree stays as it is), one fuzzer per
-# processor at a time: each is a single process, so each still has a whole
-# processor for its time. A finding is kept in build-fuzz/findings/ and fails
-# the run.
+# committed seed corpus (copied, so the tree stays as it is). A finding is
+# kept in build-fuzz/findings/ and fails the run.
 run_fuzzers() {
     if ! command -v clang++-14 >/dev/null; then
         echo "clang++-14 not found: fuzzing skipped"
         return 0
     fi
     local fuzz_dir="$HOLLOWBRAKE_ROOT/build-fuzz"
+    local corpus_dir="$HOLLOWBRAKE_ROOT/tests/fuzz/corpus"
     cmake -S "$HOLLOWBRAKE_ROOT/tests/fuzz" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null || return 1
     cmake --build "$fuzz_dir" -j"$(nproc)" || return 1
     mkdir -p "$fuzz_dir/findings"
-    local name running=0
+    local failed=0 name work
     for name in obj bmp dds args; do
-        if [ $running -ge "$(nproc)" ]; then
-            wait -n || true
-            running=$((running - 1))
-        fi
+        work="$(mktemp -d)"
+        local dictionary=()
+        [ "$name" = obj ] && dictionary=(-dict="$HOLLOWBRAKE_ROOT/tests/fuzz/obj.dict")
         echo "Fuzzing $name for ${FUZZ_SECONDS:-20} s"
-        fuzz_one "$fuzz_dir" "$name" &
-        running=$((running + 1))
-    done
-    wait || true
-    local failed=0
-    for name in obj bmp dds args; do
-        if [ "$(cat "$fuzz_dir/$name.status")" != 0 ]; then
+        if ! "$fuzz_dir/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-20}" -close_fd_mask=3 -print_final_stats=1 \
+                -artifact_prefix="$fuzz_dir/findings/$name-" "${dictionary[@]}" "$work" "$corpus_dir/$name" \
+                </dev/null 2>"$fuzz_dir/$name.log"; then
             echo "Fuzzer $name found a fault:" >&2
             tail -n 60 "$fuzz_dir/$name.log" >&2
             failed=1
         else
-            grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units" "$fuzz_dir/$name.log" | sed "s/^/$name: /" || true
+            grep -E "^#[0-9]+ +DONE|stat::number_of_executed_units" "$fuzz_dir/$name.log" || true
         fi
+        rm -rf "$work"
     done
     return $failed
-}
-
-# One fuzzer run of run_fuzzers: its log in build-fuzz/NAME.log, its exit
-# status in build-fuzz/NAME.status.
-fuzz_one() {
-    local fuzz_dir=$1 name=$2
-    local corpus_dir="$HOLLOWBRAKE_ROOT/tests/fuzz/corpus"
-    local work dictionary=() status=0
-    work="$(mktemp -d)"
-    [ "$name" = obj ] && dictionary=(-dict="$HOLLOWBRAKE_ROOT/tests/fuzz/obj.dict")
-    "$fuzz_dir/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-20}" -close_fd_mask=3 -print_final_stats=1 \
-        -artifact_prefix="$fuzz_dir/findings/$name-" "${dictionary[@]}" "$work" "$corpus_dir/$name" \
-        </dev/null >"$fuzz_dir/$name.log" 2>&1 || status=$?
-    echo $status >"$fuzz_dir/$name.status"
-    rm -rf "$work"
 }
 
 # Builds the unit and OpenGL tests with AddressSanitizer and UBSan into
