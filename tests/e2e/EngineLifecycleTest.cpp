@@ -37,6 +37,16 @@ void expectInOrder(const std::string& output, const std::vector<std::string>& li
     }
 }
 
+// Whether `text` holds `piece`; an empty piece means that nothing at all is
+// expected, so then the text must be empty.
+::testing::AssertionResult holdsPiece(const std::string& text, const std::string& piece) {
+    if (piece.empty() ? text.empty() : text.find(piece) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (piece.empty() ? "expected no output, got:\n"
+                                                           : "expected \"" + piece + "\" in:\n")
+                                         << text;
+}
+
 // Waits for the game's window and race, then quits with Escape: status 0
 // and every lifecycle line in order.
 void raceThenQuitWithEscape(GameProcess& game) {
@@ -57,8 +67,8 @@ struct WindowCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* expectedSize;
-    const char* expectedStdout; // a piece of standard output, or ""
-    const char* expectedStderr; // a piece of standard error, or ""
+    const char* expectedStdout; // a piece of standard output, or "" for no output
+    const char* expectedStderr; // a piece of standard error, or "" for none
 };
 
 class GameWindow : public ::testing::TestWithParam<WindowCase> {};
@@ -76,8 +86,8 @@ TEST_P(GameWindow, OpensAtTheRightSizeAndQuitsOnEscape) {
     ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
     EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
     expectInOrder(game.standardOutput(), fullRunLines);
-    EXPECT_NE(game.standardOutput().find(c.expectedStdout), std::string::npos) << game.standardOutput();
-    EXPECT_NE(game.standardError().find(c.expectedStderr), std::string::npos) << game.standardError();
+    EXPECT_TRUE(holdsPiece(game.standardOutput(), c.expectedStdout));
+    EXPECT_TRUE(holdsPiece(game.standardError(), c.expectedStderr));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +104,7 @@ struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* expectedSize;   // "" when the game must refuse to start
-    const char* expectedStderr; // a piece of standard error, or ""
+    const char* expectedStderr; // a piece of standard error, or "" for none
 };
 
 const char* const cannotOpen = "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
@@ -123,7 +133,7 @@ TEST_P(OddCommandLine, StartsOrRefusesWithAMessageButNeverCrashes) {
         EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
         expectInOrder(game.standardOutput(), fullRunLines);
     }
-    EXPECT_NE(game.standardError().find(c.expectedStderr), std::string::npos) << game.standardError();
+    EXPECT_TRUE(holdsPiece(game.standardError(), c.expectedStderr));
 }
 
 INSTANTIATE_TEST_SUITE_P(
