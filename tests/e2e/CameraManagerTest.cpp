@@ -10,6 +10,7 @@
 
 #include "GameProcess.h"
 #include "Screenshots.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 using testsupport::GameProcess;

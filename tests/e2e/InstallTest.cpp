@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 using testsupport::GameProcess;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 extern char** environ;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
+
 namespace testsupport {
 
 // Starts the real game binary with its output captured to files and its

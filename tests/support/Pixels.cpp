@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTexture.h"
+#include "TestPaths.h"
 
 namespace testsupport {
 

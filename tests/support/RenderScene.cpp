@@ -12,6 +12,7 @@
 #include "GameObject.h"
 #include "Material.h"
 #include "RenderPasses.h"
+#include "TestPaths.h"
 #include "Transform.h"
 #include "VertexArray.h"
 

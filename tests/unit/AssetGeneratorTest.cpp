@@ -20,6 +20,7 @@
 #include "ModelDimensions.h"
 #include "ObjReader.h"
 #include "Sheep.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 namespace Layout = Brisvane::CourseLayout;

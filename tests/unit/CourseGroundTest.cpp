@@ -22,6 +22,7 @@
 #include "ObjReader.h"
 #include "Sheep.h"
 #include "Terrain.h"
+#include "TestPaths.h"
 
 namespace Layout = Brisvane::CourseLayout;
 namespace Dim = assetgen::ModelDimensions;

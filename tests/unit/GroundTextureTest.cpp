@@ -19,6 +19,7 @@
 #include "CourseRoute.h"
 #include "GroundProjection.h"
 #include "ObjReader.h"
+#include "TestPaths.h"
 #include "TextureAtlas.h"
 #include "TextureStretch.h"
 

@@ -10,6 +10,7 @@
 #include "Camera.h"
 #include "GlmExpect.h"
 #include "Material3D.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "Transform.h"
 

@@ -5,6 +5,7 @@
 // build generated into build/resources, as the game does.
 #include "AssetWriters.h"
 #include "Generators.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
