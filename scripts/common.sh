@@ -102,6 +102,11 @@ run_fuzzers() {
 # slower; their frames are the ones the other OpenGL tests draw here.
 # Each test program is one ctest test, so these are left out by GoogleTest's
 # filter (read from GTEST_FILTER) rather than by ctest test name.
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that
+# happens to start 16 bytes into a page (the software GL driver's threads
+# have such blocks) for an old glibc layout and reads a bogus range from it,
+# so the leak check's tracer now and then crashed at exit ("Tracer caught
+# signal 11") after every test had passed.
 run_sanitized_tests() {
     local sanitize_dir="$HOLLOWBRAKE_ROOT/build-sanitize"
     cmake -S "$HOLLOWBRAKE_ROOT" -B "$sanitize_dir" -DHOLLOWBRAKE_SANITIZE=ON -DHOLLOWBRAKE_TESTS=ON \
@@ -110,7 +115,7 @@ run_sanitized_tests() {
     cmake --build "$sanitize_dir" -j"$(nproc)" --target unit_tests gl_tests || return 1
     (
         cd "$sanitize_dir" &&
-        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0" \
         LSAN_OPTIONS="suppressions=$HOLLOWBRAKE_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         GTEST_FILTER="-*FrameAllocations*:*DrivenRace*:*RaceCourse*" \
