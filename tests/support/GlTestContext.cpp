@@ -63,8 +63,9 @@ void expectLinearAndClamped(GLenum target) {
     EXPECT_EQ(textureParameter(target, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    if (target != GL_TEXTURE_2D)
+    if (target != GL_TEXTURE_2D) {
         EXPECT_EQ(textureParameter(target, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+    }
 }
 
 void GlTest::SetUp() {
@@ -74,8 +75,9 @@ void GlTest::SetUp() {
 }
 
 void GlTest::TearDown() {
-    if (testWindow)
+    if (testWindow) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error behind";
+    }
 }
 
 } // namespace testsupport
