@@ -118,9 +118,9 @@ void CameraManager::removeView(int position) {
 }
 
 void CameraManager::setRenderScale(float scale) {
-    if (scale == renderScale)
+    if (scale == frameRenderState.renderScale)
         return;
-    renderScale = scale;
+    frameRenderState.renderScale = scale;
     const TargetSize drawn = drawnSize();
     for (PlayerView& view : views)
         view.frameBuffer->setDrawArea(drawn.width, drawn.height);
@@ -152,7 +152,7 @@ TargetSize CameraManager::drawnSize() const {
     const TargetSize window = getFramebufferSize();
     const TargetSize full = renderTargetSize(window.width, window.height, launchSettings.playerCount);
     return scaledTargetSize({std::min(full.width, targetSize.width), std::min(full.height, targetSize.height)},
-                            renderScale);
+                            frameRenderState.renderScale);
 }
 
 void CameraManager::resizeTargets(const TargetSize& size) {
@@ -227,7 +227,7 @@ bool CameraManager::isCopied(const PlayerView& view, const ViewportRect& target)
     // the quad shows the whole texture.
     const FrameBuffer& source = *view.frameBuffer;
     const bool wholeTarget = source.drawWidth == source.width && source.drawHeight == source.height;
-    return !wholeTarget || (renderShortcuts.copiedComposition && copyFits(view, target));
+    return !wholeTarget || (frameRenderState.shortcuts.copiedComposition && copyFits(view, target));
 }
 
 bool CameraManager::copyFits(const PlayerView& view, const ViewportRect& target) {

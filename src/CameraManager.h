@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "FrameBuffer.h"
+#include "FrameRenderState.h"
 #include "RenderTexture.h"
 #include "VertexBuffer.h"
 
@@ -25,9 +26,6 @@ struct PlayerView {
     std::unique_ptr<FrameBuffer> frameBuffer;     // colour attachment 0 + depth
     std::unique_ptr<VertexBuffer> quad;           // the full-view quad, two triangles
     int index = 0;                                // list length when the view was created
-    // Set by the game once it draws an opaque image over the whole view every
-    // frame (a finished player's place): the scene beneath need not be drawn.
-    bool coveredByOverlay = false;
 };
 
 // A window rectangle in normalised device coordinates; all zero means none.
@@ -59,7 +57,8 @@ float viewAspect(int windowWidth, int windowHeight, int playerCount);
 // The six positions of a quad covering -1..1 as two counter-clockwise triangles.
 const std::vector<glm::vec3>& fullViewQuad();
 
-// Keeps the player views and composes them onto the window.
+// Keeps the player views and composes them onto the window. Despite the name
+// it holds views, not cameras: each camera writes its own view's matrices.
 class CameraManager {
 public:
     CameraManager() = default;
@@ -82,7 +81,8 @@ public:
     // Renders every view, and those added later, into the part of its target
     // that `scale` (0..1] gives; 1 is the whole target.
     void setRenderScale(float scale);
-    float getRenderScale() const { return renderScale; }
+    // The scale the views render at now (kept in frameRenderState).
+    float getRenderScale() const { return frameRenderState.renderScale; }
     // The size of the window's framebuffer that the views are composed onto:
     // the launch size until told otherwise. A new size gives every view the
     // draw area and the projection's aspect of that size; the targets grow
@@ -119,7 +119,6 @@ private:
     // Gives every view targets of `size`, and this size to the views added later.
     void resizeTargets(const TargetSize& size);
 
-    float renderScale = 1.0f;
     TargetSize framebufferSize; // 0 x 0 until set: the launch size
     TargetSize targetSize;      // of every view's textures; 0 x 0 until a view exists
     std::shared_ptr<Shader> compositionProgram;

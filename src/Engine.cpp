@@ -278,10 +278,7 @@ int init(int argc, const char* const* argv) {
 
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    initShadowMap();
+    initRendering();
 
     createPhysicsWorld();
     installDebugDrawer();
@@ -314,10 +311,21 @@ void runFrame(double dt) {
     drawFrame();
 }
 
-void drawFrame() {
+void initRendering() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    initShadowMap();
+}
+
+void renderScenePasses() {
     renderedVertices = 0;
     renderShadowPass(gameObjectScene);
     renderPlayerViews(gameObjectScene);
+}
+
+void drawFrame() {
+    renderScenePasses();
     if (gameManager)
         gameManager->draw();
     cameraManager.composeViews();

@@ -58,10 +58,16 @@ double runLoopFrame(double previousTime);
 // (physics, game, objects) only when dt < 0.25 s, then always draws every pass
 // into the window's back buffer.
 void runFrame(double dt);
-// The drawing part of a frame: resets the vertex counter, then draws the
-// shadow pass, the player views, the game's overlays and the composition into
-// the window's back buffer.
+// The drawing part of a frame: the scene passes below, then the game's
+// overlays and the composition into the window's back buffer.
 void drawFrame();
+// The frame's scene passes over gameObjects: resets the vertex counter, then
+// draws the shadow pass and every player's view.
+void renderScenePasses();
+// The GL state every pass relies on (depth test less-than, blending and
+// back-face culling on) and the shadow map. Called once by init, with the
+// context current and GLEW loaded.
+void initRendering();
 // Releases everything init created (also after a failed init). Returns errorCode.
 int deinit();
 

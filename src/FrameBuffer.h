@@ -24,7 +24,7 @@ public:
 
     // Binds it and sets the viewport to its draw area (through viewportCache).
     void bind() override;
-    // Does nothing: the frame buffer stays bound until another is bound.
+    // Does nothing, despite its name: the frame buffer stays bound until another is bound.
     void unbind() override;
     // Binds it and clears colour and/or depth with the given clear colour.
     virtual void clear(bool clearColour, bool clearDepth, float r, float g, float b, float a);

@@ -4,9 +4,10 @@
 
 #include <GL/glew.h>
 
+#include "FrameRenderState.h"
+
 namespace Brisvane {
 
-bool passTimingEnabled = false;
 FrameTimings frameTimings;
 
 namespace {
@@ -39,7 +40,7 @@ const char* framePassName(FramePass pass) {
 void resetFrameTimings() { frameTimings = FrameTimings{}; }
 
 PassTimer::PassTimer(FramePass timedPass, int timedView)
-    : pass(timedPass), view(timedView), active(passTimingEnabled) {
+    : pass(timedPass), view(timedView), active(frameRenderState.passTiming) {
     if (!active)
         return;
     // Whatever was queued before belongs to an earlier pass.

@@ -4,8 +4,8 @@ namespace Brisvane {
 
 // The parts of a frame that the pass timing tells apart.
 enum class FramePass {
-    ShadowClear,      // restoring or clearing the shadow map
-    ShadowCasters,    // the casters' depth drawn into the shadow map
+    ShadowClear,      // clearing the shadow map, or restoring it from the kept depth
+    ShadowCasters,    // the casters' depth drawn into the shadow map or the kept depth
     ViewClear,        // clearing each player's view
     DepthPrepass,     // the opaque meshes' depth, before they are shaded
     Opaque,           // the lit, shadowed meshes of every view
@@ -26,7 +26,7 @@ constexpr int maxTimedViews = 4;
 // A short printable name of the pass, e.g. "shadow casters".
 const char* framePassName(FramePass pass);
 
-// Pass timing: off by default. When on, every timed section waits for the GL
+// Pass timing: off by default (frameRenderState.passTiming). When on, every timed section waits for the GL
 // driver to finish before and after it (glFinish), so the time spent in each
 // pass is its own, at the cost of the overlap between passes. Used by the
 // frame benchmark, never in normal play.
@@ -34,7 +34,6 @@ struct FrameTimings {
     double passMilliseconds[framePassCount] = {};
     double opaqueMillisecondsByView[maxTimedViews] = {};
 };
-extern bool passTimingEnabled;
 extern FrameTimings frameTimings;
 
 // Sets every accumulated time back to 0.

@@ -5,6 +5,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
+#include "IGameManager.h"
 #include "IMaterial.h"
 #include "RenderPasses.h"
 #include "Transform.h"
@@ -145,9 +146,11 @@ void drawPlayerView(int player) {
     for (GameObject* object : gameObjects)
         object->draw(player);
 }
+
+bool isViewCoveredByGame(int player) { return gameManager && gameManager->coversView(player); }
 } // namespace
 
-const SceneDrawing gameObjectScene{drawShadowCasters, drawOpaqueDepth, drawPlayerView};
+const SceneDrawing gameObjectScene{drawShadowCasters, drawOpaqueDepth, drawPlayerView, isViewCoveredByGame};
 
 void applyTextureFilters() {
     for (GameObject* object : gameObjects)

@@ -33,7 +33,8 @@ public:
     virtual void setModelMatrix(const glm::mat4& m);
     // The local transform (without the parent).
     virtual glm::mat4& getModelMatrix();
-    // The parent's own model matrix times this one (exactly one level).
+    // The parent's own model matrix times this one: exactly one level up, not
+    // the whole chain to the root, despite the name.
     virtual glm::mat4 getWorldMatrix();
     // The translation of the world matrix.
     virtual glm::vec3 getPosition();
@@ -76,7 +77,8 @@ protected:
 };
 
 // The engine's top-level objects (gameObjects) as the render passes draw them:
-// each object's subtree, in list order.
+// each object's subtree, in list order; the running game says which views it
+// covers.
 extern const SceneDrawing gameObjectScene;
 
 // Passes minFilter and magFilter to the material of every game object and of

@@ -147,14 +147,17 @@ void keyCallback(GLFWwindow*, int key, int, int action, int) {
     }
 }
 
-void HBGameManager::init() {
+void useRaceLight() {
     setLightDirection(0.0f, -1.0f, -1.0f);
     lightColor = defaultLightColor;
     ambientColor = defaultAmbientColor;
     specularColor = defaultSpecularColor;
     lightProjection = glm::ortho(-150.0f, 150.0f, -150.0f, 150.0f, -150.0f, 150.0f);
     shadowSampleDistance = 5000.0f;
+}
 
+void HBGameManager::init() {
+    useRaceLight();
     resetRace(launchSettings.playerCount);
 
     for (const char* image : placeImages)
@@ -273,12 +276,21 @@ void HBGameManager::recordFinishers(const std::vector<glm::vec3>& positions, con
     }
 }
 
+int HBGameManager::shownPlace(size_t player) const {
+    if (player >= places.size() || player >= cameraManager.views.size() ||
+        static_cast<int>(player) >= launchSettings.playerCount)
+        return 0;
+    const int place = places[player];
+    return place > 0 && place <= static_cast<int>(placeTextures.size()) ? place : 0;
+}
+
+bool HBGameManager::coversView(int player) const { return player >= 0 && shownPlace(static_cast<size_t>(player)) > 0; }
+
 void HBGameManager::draw() {
     PassTimer timer(FramePass::PlaceOverlay);
-    const size_t players = std::min(places.size(), cameraManager.views.size());
-    for (size_t i = 0; i < players && static_cast<int>(i) < launchSettings.playerCount; ++i) {
-        const int place = places[i];
-        if (place <= 0 || place > static_cast<int>(placeTextures.size()))
+    for (size_t i = 0; i < cameraManager.views.size(); ++i) {
+        const int place = shownPlace(i);
+        if (place == 0)
             continue;
         PlayerView& view = cameraManager.views[i];
         view.frameBuffer->bind();
@@ -292,8 +304,6 @@ void HBGameManager::draw() {
         overlayQuad->unbind();
         overlayShader->unbind();
         view.frameBuffer->unbind();
-        // The image is opaque and fills the view, and stays until the race ends.
-        view.coveredByOverlay = true;
     }
 }
 

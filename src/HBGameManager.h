@@ -41,6 +41,11 @@ unsigned int nextMinFilter(unsigned int minFilter, unsigned int magFilter);
 // Nearest becomes linear and linear nearest; other values stay as they are.
 unsigned int toggledMagFilter(unsigned int magFilter);
 
+// Lights the course: the light along (0, -1, -1) with the start-up colours,
+// an orthographic shadow box of 300 units around the origin, and finer
+// shadow sampling (5000).
+void useRaceLight();
+
 // The GLFW key callback of the debug keys: F3 wireframe, F4 magnification
 // filter, F5 minification filter, F8 culling, F9 fur and dust blending. Reacts
 // only to presses and prints each new state.
@@ -64,6 +69,8 @@ public:
     void update(double dt) override;
     // Draws the place image over the view of every finished player.
     void draw() override;
+    // True for a finished player's view: its place image is opaque and fills it.
+    bool coversView(int player) const override;
 
     // Starts a race of `playerCount` players, none of them finished.
     void resetRace(int playerCount);
@@ -84,6 +91,8 @@ public:
     Flag* finishFlag = nullptr;          // owned by the engine's object list
 
 private:
+    // The place whose image covers player's view this frame, or 0 for none.
+    int shownPlace(size_t player) const;
     void buildCourse();
     void addRacers();
 

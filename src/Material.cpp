@@ -8,7 +8,6 @@
 #include <GL/glew.h>
 #include <btBulletCollisionCommon.h>
 
-#include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
@@ -91,11 +90,33 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
     PassTimer timer(FramePass::Opaque, player);
     program->bind();
+    setTransformUniforms(mvp, M, V);
+    setLightUniforms();
+    bindTextures();
+    model->vertexBuffer.bind();
+    model->uvBuffer.bind();
+    model->normalBuffer.bind();
+
+    glDisable(GL_BLEND);
+    renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
+    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, frameRenderState.viewDepthPrepared);
+
+    model->vertexBuffer.unbind();
+    model->uvBuffer.unbind();
+    model->normalBuffer.unbind();
+    texture->unbind(0);
+    program->unbind();
+}
+
+void Material::setTransformUniforms(const glm::mat4& mvp, const glm::mat4& M, const glm::mat4& V) const {
     const glm::mat4 lightBiasMVP = shadowBiasMatrix * lightProjection * lightView * M;
     glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, &mvp[0][0]);
     glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &M[0][0]);
     glUniformMatrix4fv(viewLocation, 1, GL_FALSE, &V[0][0]);
     glUniformMatrix4fv(lightBiasMVPLocation, 1, GL_FALSE, &lightBiasMVP[0][0]);
+}
+
+void Material::setLightUniforms() const {
     const glm::vec3 towardsLight = -lightDirection;
     glUniform3f(invLightDirectionLocation, towardsLight.x, towardsLight.y, towardsLight.z);
     glUniform3f(lightColorLocation, lightColor.x, lightColor.y, lightColor.z);
@@ -103,42 +124,33 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
     glUniform3f(specularColorLocation, specularColor.x, specularColor.y, specularColor.z);
     glUniform2f(textureTilingLocation, textureTiling.x, textureTiling.y);
     glUniform1f(sampleDistanceLocation, shadowSampleDistance);
-    glUniform1i(sampleCountLocation, shadowSampleCountAt(cameraManager.getRenderScale()));
+    glUniform1i(sampleCountLocation, shadowSampleCountAt(frameRenderState.renderScale));
+}
 
+void Material::bindTextures() const {
     texture->bind(0);
     glUniform1i(diffuseTextureLocation, 0);
     if (shadowDepthTexture)
         shadowDepthTexture->bind(1);
     glUniform1i(shadowMapLocation, 1);
+}
 
-    model->vertexBuffer.bind();
-    model->uvBuffer.bind();
-    model->normalBuffer.bind();
-    glDisable(GL_BLEND);
-
-    const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
-    renderedVertices += count;
+void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared) const {
+    if (!depthPrepared) {
+        drawMesh(mode, mvp, true);
+        return;
+    }
     // After the depth pre-pass the view already holds the nearest depth: the
     // visible pixels pass as equal, the hidden ones fail before shading. The
     // stencil marks pixels once shaded, so that of several surfaces at the
     // same depth the first drawn stays, as the less-than test alone keeps it.
-    if (viewDepthPrepared) {
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    }
-    drawMesh(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, true);
-    if (viewDepthPrepared) {
-        glDisable(GL_STENCIL_TEST);
-        glDepthFunc(GL_LESS);
-    }
-
-    model->vertexBuffer.unbind();
-    model->uvBuffer.unbind();
-    model->normalBuffer.unbind();
-    texture->unbind(0);
-    program->unbind();
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    drawMesh(mode, mvp, true);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
@@ -152,8 +164,8 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
         return;
     // Counted as drawn even when the shadow cache keeps the caster's depth.
     renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-    if (shadowCasterCollector) {
-        shadowCasterCollector->submit(*this, M);
+    if (frameRenderState.shadowCasterCollector) {
+        frameRenderState.shadowCasterCollector->submit(*this, M);
         return;
     }
     shadowFrameBuffer->bind();
@@ -172,7 +184,7 @@ void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
 
 void Material::drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const {
     const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
-    if (!onlyVisibleRuns || !renderShortcuts.culledMeshRuns || !runs) {
+    if (!onlyVisibleRuns || !frameRenderState.shortcuts.culledMeshRuns || !runs) {
         glDrawArrays(mode, 0, count);
         return;
     }

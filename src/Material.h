@@ -79,6 +79,15 @@ private:
     // buffers; with `onlyVisibleRuns`, only the runs that can reach the view
     // of `mvp`.
     void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const;
+    // The view pass's steps, with the program current: the matrices, the
+    // light and the textures (own on unit 0, shadow map on unit 1).
+    void setTransformUniforms(const glm::mat4& mvp, const glm::mat4& M, const glm::mat4& V) const;
+    void setLightUniforms() const;
+    void bindTextures() const;
+    // Draws the bound mesh shaded; after the view's depth pre-pass only where
+    // its depth is the view's nearest, each pixel once. Leaves the depth test
+    // less-than and the stencil test off, as it finds them.
+    void drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared) const;
 
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;

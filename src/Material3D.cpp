@@ -215,7 +215,7 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     // sheep out of sight is skipped.
     const glm::vec3 centre(M[3]);
     const glm::mat4 pv = P * V;
-    const bool tight = renderShortcuts.tightFurSlices;
+    const bool tight = frameRenderState.shortcuts.tightFurSlices;
     const float reach = tight ? fleeceReach(M) : sliceCubeReach;
     furRegion = projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin);
     if (cullingEnabled && furRegion.empty())

@@ -43,10 +43,6 @@ FrameBuffer* shadowFrameBuffer = nullptr;
 std::shared_ptr<Shader> depthProgram;
 int lightMVPLocation = -1;
 ShadowCache* shadowCache = nullptr;
-ShadowCache* shadowCasterCollector = nullptr;
-
-RenderShortcuts renderShortcuts;
-bool viewDepthPrepared = false;
 
 bool cullingEnabled = true;
 bool wireframeMode = false;
@@ -106,10 +102,10 @@ void renderShadowPass(const SceneDrawing& scene) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(4.0f, 0.0f);
 
-    if (shadowCache && renderShortcuts.cachedStaticShadows) {
-        shadowCasterCollector = shadowCache;
+    if (shadowCache && frameRenderState.shortcuts.cachedStaticShadows) {
+        frameRenderState.shadowCasterCollector = shadowCache;
         scene.shadowCasters();
-        shadowCasterCollector = nullptr;
+        frameRenderState.shadowCasterCollector = nullptr;
         shadowCache->render(*shadowFrameBuffer, lightProjection * lightView);
         return;
     }
@@ -132,23 +128,25 @@ void renderPlayerViews(const SceneDrawing& scene) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
         PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
-        const bool covered = view.coveredByOverlay && renderShortcuts.skipCoveredViews;
+        const RenderShortcuts& shortcuts = frameRenderState.shortcuts;
+        const bool covered = shortcuts.skipCoveredViews && scene.viewCovered && scene.viewCovered(player);
         // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
-        viewDepthPrepared = !covered && renderShortcuts.depthPrepass && !wireframeMode;
+        const bool depthPrepared = !covered && shortcuts.depthPrepass && !wireframeMode;
         {
             PassTimer timer(FramePass::ViewClear);
             // The pre-pass's stencil starts with no pixel shaded yet.
-            clearDrawArea(*view.frameBuffer, viewDepthPrepared);
+            clearDrawArea(*view.frameBuffer, depthPrepared);
         }
         if (covered)
             continue;
-        if (viewDepthPrepared) {
+        if (depthPrepared) {
             PassTimer timer(FramePass::DepthPrepass);
             view.frameBuffer->bind();
             scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
+        frameRenderState.viewDepthPrepared = depthPrepared;
         scene.playerView(player);
-        viewDepthPrepared = false;
+        frameRenderState.viewDepthPrepared = false;
     }
 }
 

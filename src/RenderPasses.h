@@ -5,6 +5,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "FrameRenderState.h" // the shortcuts and per-frame state the passes share with the materials
+
 namespace Brisvane {
 
 class FrameBuffer;
@@ -24,7 +26,7 @@ extern glm::vec3 ambientColor;       // "AmbientColor"
 extern glm::vec3 specularColor;      // "SpecularColor"
 extern glm::mat4 lightView;          // the light's view matrix
 extern glm::mat4 lightProjection;    // the light's orthographic projection
-extern float shadowSampleDistance;   // "ShadowMappingSampleDistance"
+extern float shadowSampleDistance;   // "ShadowMappingSampleDistance"; despite the name a divisor: the larger, the closer together the samples
 
 // The shadow map, created by initShadowMap and released by releaseShadowMap.
 constexpr int shadowMapSize = 4096;
@@ -33,9 +35,6 @@ extern FrameBuffer* shadowFrameBuffer;         // depth only, shadowDepthTexture
 extern std::shared_ptr<Shader> depthProgram;   // DepthRTT
 extern int lightMVPLocation;                   // "lightMVP" in depthProgram
 extern ShadowCache* shadowCache;               // the resting casters' depth, kept between frames
-// Set while the shadow pass walks the objects with the shadow cache in use:
-// materials hand their casters to it instead of drawing them at once.
-extern ShadowCache* shadowCasterCollector;
 
 // Render settings switched by the debug keys and read while drawing.
 extern bool cullingEnabled;     // Material skips meshes whose bounds are outside the view
@@ -44,44 +43,6 @@ extern bool furBlending;        // blend the fur slices in the eye buffer
 extern bool particleBlending;   // blend the dust particles
 extern unsigned int minFilter;  // texture minification filter (GL enum)
 extern unsigned int magFilter;  // texture magnification filter (GL enum)
-
-// Ways of drawing the same picture with less work. All are on in the game;
-// switched off, the passes draw everything in full, which is what the picture
-// tests compare the shortcuts against.
-struct RenderShortcuts {
-    // The shadows of casters that do not move are drawn once and kept; each
-    // frame only the rectangles of the moving casters are restored and redrawn.
-    bool cachedStaticShadows = true;
-    // Each view first gets the depth of its opaque meshes, so that the costly
-    // lit shading runs only on the pixels that stay visible.
-    bool depthPrepass = true;
-    // The wool's slices, clears and composition cover only the fleece's own
-    // pixels instead of the whole slice cube's.
-    bool tightFurSlices = true;
-    // A view that the game covers with an opaque image every frame is only
-    // cleared: nothing of the scene beneath could show.
-    bool skipCoveredViews = true;
-    // The views reach the window by frame-buffer copies instead of textured
-    // quads where that gives the same pixels, and the window is cleared only
-    // when some of it shows no view.
-    bool copiedComposition = true;
-    // A mesh's runs of triangles that lie wholly outside a view are not
-    // drawn (the vertex count still counts the whole mesh).
-    bool culledMeshRuns = true;
-
-    // Every shortcut off: the passes draw everything in full.
-    static RenderShortcuts none() {
-        RenderShortcuts off;
-        off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
-            off.copiedComposition = off.culledMeshRuns = false;
-        return off;
-    }
-};
-extern RenderShortcuts renderShortcuts;
-
-// True while a view is drawn after its depth pre-pass: opaque meshes then
-// test their depth as less-or-equal, since their own depth is already there.
-extern bool viewDepthPrepared;
 
 // Normalises (x, y, z) into lightDirection and points lightView along it, from
 // the origin with up (0, 1, 0). The direction must be non-zero and not vertical.
@@ -100,6 +61,10 @@ struct SceneDrawing {
     void (*shadowCasters)();                                      // every caster into the bound shadow map
     void (*opaqueDepth)(const glm::mat4& V, const glm::mat4& P);  // opaque depth into the bound view
     void (*playerView)(int player);                               // everything into player's view
+    // Whether an opaque image will cover the whole of player's view after
+    // the pass (the game's place images), so that the scene beneath need not
+    // be drawn; null: no view is covered.
+    bool (*viewCovered)(int player) = nullptr;
 };
 
 // Clears the shadow map and draws the scene's shadow casters into it, with a

@@ -39,23 +39,30 @@ bool ShadowCache::isMoving(const Material* material) const {
     return std::find(movingMaterials.begin(), movingMaterials.end(), material) != movingMaterials.end();
 }
 
-bool ShadowCache::keptDepthStillValid(const glm::mat4& lightViewProjection) {
-    bool stillValid = valid && keptLightViewProjection == lightViewProjection &&
-                      previousCasters.size() == currentCasters.size();
-    for (size_t i = 0; i < currentCasters.size(); ++i) {
+bool ShadowCache::markMovingCasters() {
+    bool started = false;
+    const size_t common = std::min(previousCasters.size(), currentCasters.size());
+    for (size_t i = 0; i < common; ++i) {
         const Caster& now = currentCasters[i];
-        if (i >= previousCasters.size() || previousCasters[i].material != now.material) {
-            stillValid = false; // casters came, went or changed their material
-            continue;
-        }
-        if (previousCasters[i].model != now.model && !isMoving(now.material)) {
+        if (previousCasters[i].material == now.material && previousCasters[i].model != now.model &&
+            !isMoving(now.material)) {
             movingMaterials.push_back(now.material);
-            stillValid = false; // a resting caster started to move: its old shadow is kept
+            started = true;
         }
     }
     for (Caster& caster : currentCasters)
         caster.moving = isMoving(caster.material);
-    return stillValid;
+    return started;
+}
+
+bool ShadowCache::keptDepthMatches(const glm::mat4& lightViewProjection) const {
+    if (!valid || keptLightViewProjection != lightViewProjection || previousCasters.size() != currentCasters.size())
+        return false;
+    // Casters that came, went or changed their material change the resting shadows.
+    for (size_t i = 0; i < currentCasters.size(); ++i)
+        if (previousCasters[i].material != currentCasters[i].material)
+            return false;
+    return true;
 }
 
 void ShadowCache::copyKeptDepth(FrameBuffer& shadowMap, const PixelRect& rect) {
@@ -66,10 +73,17 @@ void ShadowCache::copyKeptDepth(FrameBuffer& shadowMap, const PixelRect& rect) {
 }
 
 void ShadowCache::rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
-    keptBuffer.clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
-    for (const Caster& caster : currentCasters)
-        if (!caster.moving)
-            caster.material->drawDepth(lightViewProjection * caster.model);
+    {
+        PassTimer timer(FramePass::ShadowClear);
+        keptBuffer.clear(false, true, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    {
+        PassTimer timer(FramePass::ShadowCasters);
+        for (const Caster& caster : currentCasters)
+            if (!caster.moving)
+                caster.material->drawDepth(lightViewProjection * caster.model);
+    }
+    PassTimer timer(FramePass::ShadowClear);
     copyKeptDepth(shadowMap, {0, 0, size, size});
     keptLightViewProjection = lightViewProjection;
     valid = true;
@@ -84,24 +98,24 @@ void ShadowCache::drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lig
 }
 
 void ShadowCache::render(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
-    const bool restoreOnly = keptDepthStillValid(lightViewProjection);
+    // A caster that started to move left its old shadow in the kept depth.
+    const bool startedMoving = markMovingCasters();
+    const bool restoreOnly = !startedMoving && keptDepthMatches(lightViewProjection);
     currentMovingRects.clear();
     for (const Caster& caster : currentCasters)
         if (caster.moving)
             currentMovingRects.push_back(
                 caster.material->projectedPixels(lightViewProjection * caster.model, size, casterMargin));
 
-    {
+    if (restoreOnly) {
         PassTimer timer(FramePass::ShadowClear);
-        if (restoreOnly) {
-            // Only where a moving caster was or is can the map differ from the kept depth.
-            for (const std::vector<PixelRect>* rects : {&previousMovingRects, &currentMovingRects})
-                for (const PixelRect& rect : *rects)
-                    if (!rect.empty())
-                        copyKeptDepth(shadowMap, rect);
-        } else {
-            rebuild(shadowMap, lightViewProjection);
-        }
+        // Only where a moving caster was or is can the map differ from the kept depth.
+        for (const std::vector<PixelRect>* rects : {&previousMovingRects, &currentMovingRects})
+            for (const PixelRect& rect : *rects)
+                if (!rect.empty())
+                    copyKeptDepth(shadowMap, rect);
+    } else {
+        rebuild(shadowMap, lightViewProjection);
     }
     {
         PassTimer timer(FramePass::ShadowCasters);

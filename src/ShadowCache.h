@@ -52,14 +52,19 @@ private:
     struct Caster {
         const Material* material = nullptr;
         glm::mat4 model{1.0f};
-        bool moving = false; // set once per frame by keptDepthStillValid
+        bool moving = false; // set once per frame by markMovingCasters
     };
 
     bool isMoving(const Material* material) const;
-    // Compares this frame's casters with the last; marks those that moved
-    // and flags every caster that counts as moving. False when the kept depth
-    // no longer matches the resting casters.
-    bool keptDepthStillValid(const glm::mat4& lightViewProjection);
+    // Compares this frame's casters with the last: a caster whose model matrix
+    // changed counts as moving from now on. Flags every caster that counts as
+    // moving; true when one started to move this frame (its old shadow is in
+    // the kept depth).
+    bool markMovingCasters();
+    // True when the kept depth was drawn for this light and for the same
+    // casters, in the same order, as this frame's.
+    bool keptDepthMatches(const glm::mat4& lightViewProjection) const;
+    // Draws the resting casters into the kept depth and copies it into the map.
     void rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);
     void drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);
     void copyKeptDepth(FrameBuffer& shadowMap, const PixelRect& rect);

@@ -23,7 +23,7 @@ LAYERS = [
     ("base", "maths, the course layout, command line, console, the engine's shared state (declarations only), "
              "input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "QuitSignals", "BinaryFile", "PixelBounds",
-      "FatalError", "FrameProfiler", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
+      "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "Shader", "ObjReader", "ModelData",

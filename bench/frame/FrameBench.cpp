@@ -263,7 +263,7 @@ struct Series {
 // each in turn, so that a change in the machine's load touches every series
 // alike and all of them see the same stretch of the race.
 std::vector<Series> timeAlternately(const std::vector<float>& scales, int frames, bool passTiming) {
-    Brisvane::passTimingEnabled = passTiming;
+    Brisvane::frameRenderState.passTiming = passTiming;
     std::vector<Series> series(scales.size());
     for (int i = 0; i < frames; ++i) {
         for (size_t s = 0; s < scales.size(); ++s) {
@@ -277,7 +277,7 @@ std::vector<Series> timeAlternately(const std::vector<float>& scales, int frames
             series[s].vertices = Brisvane::renderedVertices;
         }
     }
-    Brisvane::passTimingEnabled = false;
+    Brisvane::frameRenderState.passTiming = false;
     return series;
 }
 
@@ -348,7 +348,7 @@ int measureGame(const Options& options) {
     if (Brisvane::renderScaleGovernor.pinned())
         fail("the render-scale governor was pinned at start-up; the governed series needs it free");
     if (options.fullPasses)
-        Brisvane::renderShortcuts = Brisvane::RenderShortcuts::none();
+        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts::none();
     std::printf("@gl %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     // The floor's window gets as many samples per pixel as the game's got.

@@ -155,15 +155,15 @@ TEST_P(CompositionTest, CopiesGiveTheSamePixelsAsQuads) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, view.colourTexture->width, view.colourTexture->height, GL_RGBA,
                         GL_UNSIGNED_BYTE, texels.data());
     }
-    const RenderShortcuts saved = renderShortcuts;
-    renderShortcuts.copiedComposition = false;
+    const RenderShortcuts saved = frameRenderState.shortcuts;
+    frameRenderState.shortcuts.copiedComposition = false;
     cameraManager.composeViews();
     const Picture quads = testsupport::readWindow(layout.width, layout.height);
-    renderShortcuts.copiedComposition = true;
+    frameRenderState.shortcuts.copiedComposition = true;
     cameraManager.composeViews();
     cameraManager.composeViews(); // what one frame leaves must not change the next
     const Picture copies = testsupport::readWindow(layout.width, layout.height);
-    renderShortcuts = saved;
+    frameRenderState.shortcuts = saved;
     EXPECT_TRUE(quads.rgba == copies.rgba);
 }
 

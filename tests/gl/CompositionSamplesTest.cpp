@@ -90,11 +90,11 @@ TEST_P(CompositionSamples, FourSamplesPerPixelGiveTheSamePicture) {
 
     // The textured quads, as a multisampled window needs them (frame-buffer
     // copies cannot go into one).
-    const RenderShortcuts savedShortcuts = renderShortcuts;
-    renderShortcuts.copiedComposition = false;
+    const RenderShortcuts savedShortcuts = frameRenderState.shortcuts;
+    frameRenderState.shortcuts.copiedComposition = false;
     const testsupport::Picture withSamples = composeInto(multisampled);
     const testsupport::Picture without = composeInto(singleSampled);
-    renderShortcuts = savedShortcuts;
+    frameRenderState.shortcuts = savedShortcuts;
     EXPECT_EQ(withSamples.rgba, without.rgba);
 
     glfwMakeContextCurrent(multisampled);

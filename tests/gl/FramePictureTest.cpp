@@ -51,21 +51,21 @@ class FramePicture : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_EQ(testsupport::startRealGame(game, GetParam(), windowWidth, windowHeight), 0);
-        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
     }
     void TearDown() override {
-        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
         testsupport::stopRealGame();
     }
 
     // Draws the current state again (nothing is simulated) with or without the shortcuts.
     Picture draw(bool shortcuts) {
-        Brisvane::renderShortcuts = shortcuts ? Brisvane::RenderShortcuts{} : Brisvane::RenderShortcuts::none();
+        Brisvane::frameRenderState.shortcuts = shortcuts ? Brisvane::RenderShortcuts{} : Brisvane::RenderShortcuts::none();
         Brisvane::drawFrame(); // drawn, nothing simulated
         glFinish();
         Picture picture = testsupport::readWindow(windowWidth, windowHeight);
         glfwSwapBuffers(Brisvane::window);
-        Brisvane::renderShortcuts = Brisvane::RenderShortcuts{};
+        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
         return picture;
     }
 

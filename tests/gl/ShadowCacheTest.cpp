@@ -24,16 +24,11 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(RenderTest::SetUp());
         useGameLight();
-        renderShortcuts = RenderShortcuts{};
         addObject(litMaterial("ground", groundObj(60.0f, 0.0f, 1.0f), solidBmp(4, 4, 200, 200, 200)));
         first = addObject(litMaterial("first", boxObj({-1, 0, -1}, {1, 2, 1}), solidBmp(4, 4, 200, 0, 0)),
                           glm::vec3(-10.0f, 0.0f, 0.0f));
         second = addObject(litMaterial("second", boxObj({-1, 0, -1}, {1, 3, 1}), solidBmp(4, 4, 0, 200, 0)),
                            glm::vec3(10.0f, 0.0f, 5.0f));
-    }
-    void TearDown() override {
-        renderShortcuts = RenderShortcuts{};
-        RenderTest::TearDown();
     }
 
     // The shadow map's depth around the scene, read back as 24-bit values.
@@ -48,13 +43,13 @@ protected:
 
     // The shadow map after a pass with the cache, then after a full pass.
     void expectCachedEqualsFull(const char* moment) {
-        renderShortcuts.cachedStaticShadows = true;
+        frameRenderState.shortcuts.cachedStaticShadows = true;
         renderShadowPass(gameObjectScene);
         const std::vector<unsigned int> cached = shadowDepth();
-        renderShortcuts.cachedStaticShadows = false;
+        frameRenderState.shortcuts.cachedStaticShadows = false;
         renderShadowPass(gameObjectScene);
         const std::vector<unsigned int> full = shadowDepth();
-        renderShortcuts.cachedStaticShadows = true;
+        frameRenderState.shortcuts.cachedStaticShadows = true;
         EXPECT_TRUE(cached == full) << moment;
     }
 
@@ -64,7 +59,7 @@ protected:
 };
 
 TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
-    renderShortcuts.cachedStaticShadows = true;
+    frameRenderState.shortcuts.cachedStaticShadows = true;
     renderShadowPass(gameObjectScene); // everything rests: all of it is kept
     expectCachedEqualsFull("all resting");
 
@@ -90,7 +85,7 @@ TEST_F(ShadowCacheFixture, MapMatchesFullDrawWhileCastersMoveStartAndStop) {
 }
 
 TEST_F(ShadowCacheFixture, DrawsKeptDepthAgainOnlyWhenRestingCastersChange) {
-    renderShortcuts.cachedStaticShadows = true;
+    frameRenderState.shortcuts.cachedStaticShadows = true;
     renderShadowPass(gameObjectScene);
     const int afterFirstFrame = shadowCache->rebuildCount();
     first->translate(1.0f, 0.0f, 0.0f);

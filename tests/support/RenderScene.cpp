@@ -1,7 +1,6 @@
 #include "RenderScene.h"
 
 #include <filesystem>
-#include <tuple>
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
@@ -10,8 +9,10 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "GameObject.h"
+#include "HBGameManager.h"
 #include "Material.h"
 #include "RenderPasses.h"
+#include "RenderStateSnapshot.h"
 #include "TestPaths.h"
 #include "Transform.h"
 #include "VertexArray.h"
@@ -22,19 +23,9 @@ namespace testsupport {
 
 namespace {
 
-// Everything the tests may change in the light and the render settings, as
-// references to the globals; assigning a saved copy to it puts them back.
-auto lightAndSettings() {
-    return std::tie(lightDirection, lightColor, ambientColor, specularColor, lightView, lightProjection,
-                    shadowSampleDistance, cullingEnabled, wireframeMode, furBlending, particleBlending, minFilter,
-                    magFilter);
-}
-using LightAndSettings = std::tuple<glm::vec3, glm::vec3, glm::vec3, glm::vec3, glm::mat4, glm::mat4, float, bool,
-                                    bool, bool, bool, unsigned, unsigned>;
-
-// The values before any test changed them.
-const LightAndSettings& initialState() {
-    static const LightAndSettings state = lightAndSettings();
+// The light, render settings and frame state before any test changed them.
+const RenderStateSnapshot& initialState() {
+    static const RenderStateSnapshot state = RenderStateSnapshot::current();
     return state;
 }
 
@@ -48,10 +39,7 @@ void RenderTest::SetUp() {
     initialState();
     savedSettings = launchSettings;
     useWindow(320, 240, 1);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    initShadowMap();
+    initRendering();
     cameraManager.initViews();
     // Core-profile draws need a vertex array object; in the game the materials' serve.
     vertexArray = std::make_unique<VertexArray>();
@@ -71,7 +59,7 @@ void RenderTest::TearDown() {
     cameraManager.releaseViews();
     releaseShadowMap();
     vertexArray.reset();
-    lightAndSettings() = initialState();
+    initialState().apply(); // with no view left, the render scale needs no resizing
     launchSettings = savedSettings;
     renderedVertices = 0;
     glDepthMask(GL_TRUE);
@@ -84,17 +72,7 @@ void RenderTest::useWindow(int width, int height, int players) {
     launchSettings.playerCount = players;
 }
 
-void RenderTest::useGameLight() {
-    setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = defaultLightColor;
-    ambientColor = defaultAmbientColor;
-    specularColor = defaultSpecularColor;
-    lightProjection = glm::mat4(1.0f);
-    lightProjection[0][0] = 2.0f / 300.0f;
-    lightProjection[1][1] = 2.0f / 300.0f;
-    lightProjection[2][2] = -2.0f / 300.0f;
-    shadowSampleDistance = 5000.0f;
-}
+void RenderTest::useGameLight() { useRaceLight(); }
 
 int RenderTest::addView(const glm::mat4& view, const glm::mat4& projectionMatrix) {
     cameraManager.addView(nullptr, view, projectionMatrix, static_cast<int>(cameraManager.views.size()));
@@ -144,11 +122,7 @@ IMaterial* RenderTest::litMaterial(const std::string& name, const std::string& o
                         "resources/shaders/ShadowMapping.fragmentshader");
 }
 
-void RenderTest::renderFrame() {
-    renderedVertices = 0;
-    renderShadowPass(gameObjectScene);
-    renderPlayerViews(gameObjectScene);
-}
+void RenderTest::renderFrame() { renderScenePasses(); }
 
 Picture RenderTest::viewPicture(int player) const {
     return readTexture(*cameraManager.views[static_cast<size_t>(player)].colourTexture);

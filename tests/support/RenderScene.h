@@ -22,8 +22,9 @@ class VertexArray;
 namespace testsupport {
 
 // A GL test with what the engine's start-up provides for drawing: launch
-// settings of `width` x `height` for `players`, the shadow map, the view
-// composition and a vertex array. Light, render settings and the object list
+// settings of `width` x `height` for `players`, the engine's GL state and
+// shadow map, the view composition and a vertex array. The light, render
+// settings and frame render state (RenderStateSnapshot) and the object list
 // are put back after each test; the objects added are deleted.
 class RenderTest : public GlTest {
 protected:
@@ -34,8 +35,7 @@ protected:
 
     // Changes the window size and player count (before any view is added).
     void useWindow(int width, int height, int players);
-    // The light of the race: along (0, -1, -1), an ortho box of 300 units, the
-    // game's colours and shadow sampling.
+    // The light of the race, as the game sets it (useRaceLight).
     static void useGameLight();
 
     // Adds a view with the given camera matrices; returns its index.
@@ -66,7 +66,7 @@ protected:
     // A Material on the shadow-mapping program for an OBJ text and a BMP image.
     Brisvane::IMaterial* litMaterial(const std::string& name, const std::string& obj, const Bytes& bmp) const;
 
-    // Runs the engine's frame passes: counter reset, shadow pass, per-player pass.
+    // Runs the engine's scene passes: counter reset, shadow pass, per-player pass.
     void renderFrame();
     // View `player`'s picture, read back from its colour texture.
     Picture viewPicture(int player) const;

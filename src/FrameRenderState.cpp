@@ -1,0 +1,7 @@
+#include "FrameRenderState.h"
+
+namespace Brisvane {
+
+FrameRenderState frameRenderState;
+
+} // namespace Brisvane
