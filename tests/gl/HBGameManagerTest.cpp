@@ -317,6 +317,7 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
             const Picture window = race.window();
             for (int i = 0; i < c.players; ++i) {
                 const int place = race.game.places[i];
+                EXPECT_EQ(race.game.coversView(i), place > 0) << "player " << i;
                 if (place > 0) {
                     EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place)), showsImage)
                         << "player " << i << " should see place " << place;

@@ -9,6 +9,7 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
+#include "IGameManager.h"
 #include "IMaterial.h"
 #include "RenderPasses.h"
 #include "RenderScene.h"
@@ -230,6 +231,41 @@ TEST_F(RenderPassesFixture, PlayersWithoutAViewAreSkippedAndExtraViewsNotDrawn) 
     addView(cameraAt({0, 0, 5}, {0, 0, 0}), projection());
     renderPlayerViews(gameObjectScene);
     EXPECT_EQ(log.size(), 1u); // the second view lies beyond the player count
+}
+
+// A game that covers the views of the players it was told about.
+class CoveringGame : public IGameManager {
+public:
+    void init() override {}
+    void deinit() override {}
+    void update(double) override {}
+    void draw() override {}
+    bool coversView(int player) const override {
+        return std::find(covered.begin(), covered.end(), player) != covered.end();
+    }
+    std::vector<int> covered;
+};
+
+TEST_F(RenderPassesFixture, ViewsTheGameCoversAreOnlyClearedWhileThatShortcutIsOn) {
+    useWindow(64, 48, 2);
+    addView(cameraAt({1, 0, 5}, {1, 0, 0}), projection());
+    addView(cameraAt({2, 0, 5}, {2, 0, 0}), projection());
+    std::vector<std::string> log;
+    addObject(new RecordingMaterial(log));
+    CoveringGame game;
+    game.covered = {1};
+    gameManager = &game;
+    const std::string fb0 = std::to_string(cameraManager.views[0].frameBuffer->id);
+    const std::string fb1 = std::to_string(cameraManager.views[1].frameBuffer->id);
+
+    renderPlayerViews(gameObjectScene);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw 0 fb " + fb0 + " v -1"})) << "player 1's view is covered";
+
+    log.clear();
+    frameRenderState.shortcuts.skipCoveredViews = false;
+    renderPlayerViews(gameObjectScene);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw 0 fb " + fb0 + " v -1", "draw 1 fb " + fb1 + " v -2"}));
+    gameManager = nullptr;
 }
 
 TEST_F(RenderPassesFixture, RenderedVerticesCountShadowAndEachView) {
