@@ -83,6 +83,8 @@ public:
     void setRenderScale(float scale);
     // The scale the views render at now (kept in frameRenderState).
     float getRenderScale() const { return frameRenderState.renderScale; }
+    // Player `player`'s view; the player must be below the number of views.
+    PlayerView& viewOf(int player) { return views[static_cast<size_t>(player)]; }
     // The size of the window's framebuffer that the views are composed onto:
     // the launch size until told otherwise. A new size gives every view the
     // draw area and the projection's aspect of that size; the targets grow

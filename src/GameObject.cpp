@@ -54,7 +54,7 @@ void GameObject::draw(int player) {
     // A negative index compares as a huge unsigned number and draws nothing.
     if (!material || !visible || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
-    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    PlayerView& view = cameraManager.viewOf(player);
     if (view.frameBuffer)
         view.frameBuffer->bind();
     const glm::mat4 world = getWorldMatrix();

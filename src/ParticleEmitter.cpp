@@ -122,7 +122,7 @@ void ParticleEmitter::draw(int player) {
     if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size())
         return;
     PassTimer timer(FramePass::Dust);
-    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    PlayerView& view = cameraManager.viewOf(player);
     view.frameBuffer->bind();
 
     positionBuffer.stream(particleCount * 4 * sizeof(float), positionSizeData);

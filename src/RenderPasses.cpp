@@ -127,7 +127,7 @@ void renderPlayerViews(const SceneDrawing& scene) {
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
-        PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+        PlayerView& view = cameraManager.viewOf(player);
         const RenderShortcuts& shortcuts = frameRenderState.shortcuts;
         const bool covered = shortcuts.skipCoveredViews && scene.viewCovered && scene.viewCovered(player);
         // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.

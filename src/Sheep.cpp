@@ -29,14 +29,14 @@ glm::vec3 clampLength(const glm::vec3& v, float limit) {
 }
 
 // The pull back towards upright of a sheep whose up axis is `up` (unit): it
-// grows as the sheep tips over and is at most 62.5.
+// grows as the sheep tips over, up to uprightLimit.
 glm::vec3 rightingTorque(const glm::vec3& up) {
     const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
     return clampLength(glm::cross(up, worldUp) * ((1.5f - glm::dot(up, worldUp)) * uprightGain), uprightLimit);
 }
 
-// The turn of the nose `nose` (unit) towards `velocity`, above a horizontal
-// speed of 2 (at most 15); a falling sheep keeps its heading.
+// The turn of the nose `nose` (unit) towards `velocity`, above the horizontal
+// speed headingMinSpeed (up to headingLimit); a falling sheep keeps its heading.
 glm::vec3 headingTorque(const glm::vec3& nose, const glm::vec3& velocity) {
     if (glm::length(glm::vec2(velocity.x, velocity.z)) <= headingMinSpeed)
         return glm::vec3(0.0f);

@@ -72,8 +72,9 @@ constexpr float sphereRadius(float sx, float sy, float sz) { return std::max({sx
 
 // The torque that keeps a sheep on its feet and turns its nose where it goes,
 // for a sheep with model matrix M moving at `velocity`: a righting torque that
-// grows as the sheep tips over (at most 62.5), plus, above a horizontal speed
-// of 2, a heading torque towards the velocity (at most 15).
+// grows as the sheep tips over (up to SheepTuning::uprightLimit), plus, above
+// the horizontal speed headingMinSpeed, a heading torque towards the velocity
+// (up to headingLimit).
 glm::vec3 uprightTorque(const glm::mat4& M, const glm::vec3& velocity);
 
 // What one frame of dt seconds of that torque does to the spin of a sheep
@@ -98,8 +99,8 @@ struct PushDirections {
 // Both are zero when the camera stands exactly above or below the sheep.
 PushDirections pushDirections(const glm::vec3& cameraPosition, const glm::vec3& sheepPosition);
 
-// The impulse of `input` (forward, side) held for dt seconds: 850 per second of
-// input along each direction, 25 % more with the bonus.
+// The impulse of `input` (forward, side) held for dt seconds: pushStrength per
+// second of input along each direction, times bonusStrength with the bonus.
 glm::vec3 pushImpulse(const PushDirections& directions, const glm::vec2& input, bool hasBonus, float dt);
 
 // A player's avatar: a furry ball under physics, pushed by the player's keys
