@@ -51,12 +51,8 @@ class FramePicture : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_EQ(testsupport::startRealGame(game, GetParam(), windowWidth, windowHeight), 0);
-        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
     }
-    void TearDown() override {
-        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
-        testsupport::stopRealGame();
-    }
+    void TearDown() override { testsupport::stopRealGame(); }
 
     // Draws the current state again (nothing is simulated) with or without the shortcuts.
     Picture draw(bool shortcuts) {

@@ -7,11 +7,19 @@
 
 #include "Engine.h"
 #include "HBGameManager.h"
+#include "RenderStateSnapshot.h"
 
 namespace testsupport {
 
+namespace {
+// What the game's start-up and the test change of the light, the render
+// settings and the frame state; stopRealGame puts it back.
+RenderStateSnapshot stateBeforeGame;
+} // namespace
+
 int startRealGame(Brisvane::HBGameManager& game, int players, int width, int height) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    stateBeforeGame = RenderStateSnapshot::current();
     Brisvane::gameManager = &game;
     const std::string playerCount = std::to_string(players);
     const std::string widthText = std::to_string(width), heightText = std::to_string(height);
@@ -22,6 +30,7 @@ int startRealGame(Brisvane::HBGameManager& game, int players, int width, int hei
 void stopRealGame() {
     Brisvane::deinit();
     Brisvane::gameManager = nullptr;
+    stateBeforeGame.apply(); // the views are gone: the render scale needs no resizing
 }
 
 void playFrames(int frames, double seconds) {

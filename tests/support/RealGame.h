@@ -11,7 +11,8 @@ namespace testsupport {
 // The working directory must hold resources/ (the build folder).
 int startRealGame(Brisvane::HBGameManager& game, int players, int width, int height);
 
-// Shuts the engine down and forgets the game.
+// Shuts the engine down, forgets the game and puts back the light, render
+// settings and frame render state from before startRealGame.
 void stopRealGame();
 
 // Runs `frames` frames of `seconds` each (simulated, drawn and swapped), the
