@@ -197,14 +197,14 @@ TEST(GeneratedModels, SheepBodySitsInTheFleeceWithTheHeadOutInFront) {
     for (const glm::vec3& p : body.positions)
         ASSERT_LE(glm::length(p), sheepRadius) << "body reaches past the sheep's sphere";
     for (int axis = 0; axis < 2; ++axis) {
-        EXPECT_GE(body.min[axis], -Dim::fleeceRadius) << "axis " << axis;
-        EXPECT_LE(body.max[axis], Dim::fleeceRadius) << "axis " << axis;
+        EXPECT_GE(body.min[axis], -Dim::woolBallRadius) << "axis " << axis;
+        EXPECT_LE(body.max[axis], Dim::woolBallRadius) << "axis " << axis;
     }
-    EXPECT_GE(body.min.z, -Dim::fleeceRadius) << "the rump stays in the wool";
+    EXPECT_GE(body.min.z, -Dim::woolBallRadius) << "the rump stays in the wool";
     // The head and its nose lead towards +z, where the sheep looks, well out of the wool.
-    EXPECT_GT(body.max.z, Dim::fleeceRadius + 0.3f);
-    // The fleece stays inside the unit cube of fur slices: 0.5 world units at scale 0.5.
-    EXPECT_LE(Dim::fleeceRadius * 0.5f, 0.5f);
+    EXPECT_GT(body.max.z, Dim::woolBallRadius + 0.3f);
+    // The wool ball stays inside the unit cube of fur slices: 0.5 world units at scale 0.5.
+    EXPECT_LE(Dim::woolBallRadius * 0.5f, 0.5f);
 }
 
 TEST(GeneratedModels, DuckStandsWhereASheepsHoovesWouldAndFitsItsSphere) {

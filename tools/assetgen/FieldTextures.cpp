@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "Painting.h"
+#include "Procedural.h"
 #include "TexturePainters.h"
 #include "TileableNoise.h"
 
 namespace assetgen {
 
 namespace {
-
-float fraction(float x) { return x - std::floor(x); }
 
 // Pressed straw: layers of short stalks, most lying along u, each a bright
 // tube with a darker edge, over the shadow of the stalks below.

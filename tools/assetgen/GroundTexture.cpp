@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "Painting.h"
+#include "Procedural.h"
 #include "TexturePainters.h"
 #include "TileableNoise.h"
 
 namespace assetgen {
 
 namespace {
-
-float fraction(float x) { return x - std::floor(x); }
 
 // Meadow grass seen from above: tufts and blades, lighter and darker patches,
 // some dry spots and a few flowers. Seamless over cellsU by cellsV cells.

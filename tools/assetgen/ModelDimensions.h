@@ -41,8 +41,10 @@ constexpr float barnHalfLength = 7.0f; // z
 
 // The sheep's legs hang from the hip down to the hoof's sole.
 constexpr float legLength = 1.4f;
-// The sheep's fleece, drawn from its fur volume, is a ball of about this
-// radius around the sheep's origin (0.44 world units at scale 0.5).
-constexpr float fleeceRadius = 0.88f;
+// The sheep's wool, drawn from its fur volume, is a ball of about this radius
+// around the origin of the sheep's models, in their units (0.44 world units
+// at scale 0.5); the opaque body stays inside it but for the head. Not the
+// engine's fleeceRadius, which is where the wool ends in the fur volume's cube.
+constexpr float woolBallRadius = 0.88f;
 
 } // namespace assetgen::ModelDimensions

@@ -27,6 +27,9 @@ constexpr float pi = 3.14159265358979f;
 
 inline float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
+// The part of x above the whole number below it, in 0..1 (also for negative x).
+inline float fraction(float x) { return x - std::floor(x); }
+
 // 0 below edge0, 1 above edge1, a smooth S-curve between (edge0 > edge1 reverses it).
 inline float smoothstep(float edge0, float edge1, float x) {
     const float t = clamp01((x - edge0) / (edge1 - edge0));

@@ -1,8 +1,8 @@
 // The sheep's body and legs and the bonus duck. The sheep is drawn at scale
-// 0.5: its woolly volume fills a ball of about fleeceRadius model units around
-// the origin, so the opaque body stays inside it and only the head, ears and
-// lower legs come out; the legs hang from their hips down to the hoof sole 1.4
-// units below, where the ground is when the sheep rests on its 0.7 sphere.
+// 0.5: its woolly volume fills a ball of about woolBallRadius model units
+// around the origin, so the opaque body stays inside it and only the head, ears
+// and lower legs come out; the legs hang from their hips down to the hoof sole
+// 1.4 units below, where the ground is when the sheep rests on its 0.7 sphere.
 
 #include <cmath>
 
@@ -53,7 +53,7 @@ Mesh lumpyBlob(int n, const std::function<float(const glm::vec3& direction)>& ra
 }
 
 Mesh buildSheepBody() {
-    using ModelDimensions::fleeceRadius;
+    using ModelDimensions::woolBallRadius;
     Mesh body;
     // The torso stays deep inside the woolly ball, which the fur is drawn as,
     // so it gives the fleece an opaque core without showing through it.
@@ -67,7 +67,7 @@ Mesh buildSheepBody() {
 
     // The head comes out of the front of the wool: long towards the muzzle,
     // narrower at the nose, tipped down a little.
-    const glm::vec3 headCentre(0.0f, 0.26f, fleeceRadius + 0.1f);
+    const glm::vec3 headCentre(0.0f, 0.26f, woolBallRadius + 0.1f);
     const glm::mat4 headTilt = glm::rotate(glm::translate(glm::mat4(1.0f), headCentre), 0.35f, glm::vec3(1, 0, 0));
     Mesh head = blob(4,
                      [](const glm::vec3& d) {

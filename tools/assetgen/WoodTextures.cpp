@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "Painting.h"
+#include "Procedural.h"
 #include "TexturePainters.h"
 #include "TileableNoise.h"
 
 namespace assetgen {
 
 namespace {
-
-float fraction(float x) { return x - std::floor(x); }
 
 // Furrowed bark: long plates split by dark fissures running along v,
 // seamless across u with `cellsU` fissures around.

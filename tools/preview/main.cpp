@@ -1,12 +1,14 @@
 // hbpreview <output folder> [shot name ...]: draws the generated models with
-// the game's own Material (textures, the directional light and its shadow map)
-// into off-screen images, one BMP per shot, for looking at the assets. Run it
+// the game's own Material (textures, the directional light and its shadow map),
+// and the game's own Sheep, into off-screen images, one BMP per shot, for
+// looking at the assets. Run it
 // from the build folder (it reads resources/ like the game) under a display,
 // e.g. xvfb-run. Without shot names it draws every shot.
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,18 +20,18 @@
 #include "Camera.h"
 #include "CameraManager.h"
 #include "CourseLayout.h"
+#include "Engine.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
 #include "LaunchSettings.h"
 #include "Material.h"
-#include "Material3D.h"
-#include "Texture3D.h"
 #include "MeshBuilder.h"
-#include "TextureAtlas.h"
+#include "PlayerInput.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
 #include "Sheep.h"
+#include "TextureAtlas.h"
 #include "Transform.h"
 
 using namespace Brisvane;
@@ -39,14 +41,22 @@ namespace {
 const std::string models = "resources/models/";
 const std::string textures = "resources/texures/";
 
+// A textured model drawn with the game's shadow-mapped material.
 struct Item {
     std::string model;
     std::string texture;
     glm::mat4 matrix{1.0f};
     glm::vec2 tiling{1.0f, 1.0f};
-    int fleece = -1; // a sheep's woolly volume of this player's colour instead of a textured mesh
 };
 
+// One of the game's own sheep (body, legs and wool, as the game builds it) at
+// a placement, wearing the wool colour of `player`.
+struct SheepPose {
+    int player = 0;
+    glm::mat4 placement{1.0f};
+};
+
+// One picture: what is in it, where the eye stands and how large it is.
 struct Shot {
     std::string name;
     std::vector<Item> items;
@@ -56,8 +66,10 @@ struct Shot {
     int width = 640;
     int height = 480;
     float fieldOfView = 45.0f;
+    std::vector<SheepPose> sheep{}; // drawn after the items
 };
 
+// The model matrix of a course placement, its scale included.
 glm::mat4 placed(const CourseLayout::Placement& p) {
     return glm::scale(CourseLayout::placementMatrix(p), glm::vec3(p.scale.x, p.scale.y, p.scale.z));
 }
@@ -84,82 +96,110 @@ void writePreviewFloor(const std::string& path) {
     assetgen::writeObj(path, floor, "preview floor");
 }
 
-std::vector<Shot> allShots(const std::string& floorPath) {
-    const Item floor{floorPath, textures + "ground_texture.bmp", glm::translate(glm::mat4(1.0f), {0, -0.01f, 0})};
-    auto single = [&](const std::string& name, const std::string& model, const std::string& texture,
-                      const glm::mat4& m, const glm::vec3& eye, const glm::vec3& target, float extent) {
-        Shot shot{name, {floor, {models + model, textures + texture, m}}, eye, target, extent};
-        return shot;
-    };
-    const glm::mat4 sheepScale = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    const glm::mat4 sheepAt = glm::translate(glm::mat4(1.0f), {0, 0.7f, 0}) * sheepScale;
-    std::vector<Shot> shots;
-    // The sheep as its player sees it, and from the side.
-    for (const auto& [name, eye] : {std::pair<std::string, glm::vec3>{"sheep_behind", {0, 2.2f, -5.0f}},
-                                    {"sheep_side", {2.6f, 1.3f, 1.2f}}}) {
-        Shot shot{name, {floor, {models + "sheep_body.obj", textures + "Fur0011_1_M.bmp", sheepAt}}, eye,
-                  {0, 0.6f, 0}, 4.0f};
-        for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
-            shot.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(sheepAt, leg.hip)});
-        shot.items.push_back({models + "sheep_body.obj", "", sheepAt, {1, 1}, 0});
-        shot.fieldOfView = name == "sheep_side" ? 30.0f : 45.0f;
-        shots.push_back(shot);
-    }
-    {
-        // All four players' colours side by side, as the player behind sees them.
-        Shot herd{"sheep_herd", {floor}, {0, 1.8f, -4.0f}, {0, 0.5f, 0}, 4.0f};
-        for (int player = 0; player < 4; ++player) {
-            const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
-            herd.items.push_back({models + "sheep_body.obj", textures + "Fur0011_1_M.bmp", at});
-            for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
-                herd.items.push_back({models + "sheep_leg.obj", textures + "leg_texture.bmp", glm::translate(at, leg.hip)});
-        }
-        for (int player = 0; player < 4; ++player) {
-            const glm::mat4 at = glm::translate(glm::mat4(1.0f), {1.5f - player, 0.7f, 0}) * sheepScale;
-            herd.items.push_back({models + "sheep_body.obj", "", at, {1, 1}, player});
-        }
-        shots.push_back(herd);
-    }
-    shots.push_back(single("duck_as_sheep", "duck.obj", "duck.bmp", sheepAt, {2.2f, 1.6f, 2.6f}, {0, 0.6f, 0}, 4.0f));
-    {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), {0, 1.4f, 0});
-        m = glm::rotate(m, glm::radians(45.0f), glm::vec3(1, 0, 0));
-        m = glm::scale(m, glm::vec3(0.5f, 1.0f, 1.0f));
-        shots.push_back(single("duck_pickup", "duck.obj", "duck.bmp", m, {5.0f, 2.2f, 0.5f}, {0, 1.0f, 0}, 5.0f));
-    }
-    shots.push_back(single("tree", "tree.obj", "stuff_texture.bmp", glm::mat4(1.0f), {9, 5, 9}, {0, 3.5f, 0}, 12));
-    shots.push_back(single("tree_stump", "tree_stump.obj", "stuff_texture.bmp", glm::mat4(1.0f), {2.2f, 1.8f, 2.2f},
-                           {0, 0.4f, 0}, 4));
-    shots.push_back(single("tree_trunk", "tree_trunk.obj", "stuff_texture.bmp", glm::mat4(1.0f), {6, 3.5f, 6},
-                           {0, 0.4f, 0}, 8));
-    const glm::mat4 sphereAt = glm::translate(glm::mat4(1.0f), {0, 1.632f, 0});
-    shots.push_back(single("barrel", "barrel.obj", "stuff_texture.bmp", sphereAt, {5, 4, 5}, {0, 1.5f, 0}, 6));
-    for (const char* stone : {"stone_1", "stone_2", "stone_3"})
-        shots.push_back(single(stone, std::string(stone) + ".obj", "stone_texture.bmp", sphereAt, {4.5f, 3, 4.5f},
-                               {0, 1, 0}, 6));
-    shots.push_back(single("strawBale", "strawBale.obj", "mix_texture.bmp", glm::translate(glm::mat4(1.0f), {0, 0.55f, 0}),
-                           {3, 2, 3}, {0, 0.5f, 0}, 4));
-    {
-        Shot shot = single("scarecrow", "scarecrow_body.obj", "scarecrow.bmp", glm::mat4(1.0f), {3.2f, 2.6f, 4.2f},
-                           {0, 1.9f, 0}, 5);
-        shot.items.push_back({models + "scarecrow_arms.obj", textures + "woodTexture.bmp",
-                              glm::translate(glm::mat4(1.0f), {0, 1.762f, 0})});
-        shots.push_back(shot);
-    }
-    {
-        Shot shot = single("flag", "flag.obj", "flag_texture.bmp",
-                           glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)),
-                                      glm::vec3(1.5f, 1, 1)),
-                           {14, 5, 3}, {0, 2.5f, 0}, 14);
-        shot.items[1].tiling = {2.0f, 1.0f};
-        shots.push_back(shot);
-    }
-    shots.push_back(single("barn", "barn.obj", "barn_textur.bmp", glm::mat4(1.0f), {14, 8, 16}, {0, 3.5f, 0}, 14));
+// The same model on the preview floor, alone.
+Shot singleModelShot(const Item& floor, const std::string& name, const std::string& model,
+                     const std::string& texture, const glm::mat4& matrix, const glm::vec3& eye,
+                     const glm::vec3& target, float shadowExtent) {
+    return Shot{name, {floor, {models + model, textures + texture, matrix}}, eye, target, shadowExtent};
+}
 
-    // The course: the ground with everything on it, from above and from the start.
-    Shot course{"course_top", {{models + "ground.obj", textures + "ground_texture.bmp"}}, {0, 330, 1}, {0, 0, 0}, 150};
-    auto add = [&](const std::string& model, const std::string& texture, const glm::mat4& m, glm::vec2 tiling = {1, 1}) {
-        course.items.push_back({models + model, textures + texture, m, tiling});
+// A game sheep of player `player` standing with its centre at `centre`.
+SheepPose sheepStandingAt(int player, const glm::vec3& centre) {
+    return {player, glm::translate(glm::mat4(1.0f), centre)};
+}
+
+// The sheep as its player sees it and from the side, then all four players'
+// colours side by side as the player behind sees them.
+std::vector<Shot> sheepShots(const Item& floor) {
+    const SheepPose centred = sheepStandingAt(0, {0, 0.7f, 0});
+    Shot behind{"sheep_behind", {floor}, {0, 2.2f, -5.0f}, {0, 0.6f, 0}, 4.0f};
+    behind.sheep = {centred};
+    Shot side{"sheep_side", {floor}, {2.6f, 1.3f, 1.2f}, {0, 0.6f, 0}, 4.0f};
+    side.sheep = {centred};
+    side.fieldOfView = 30.0f;
+    Shot herd{"sheep_herd", {floor}, {0, 1.8f, -4.0f}, {0, 0.5f, 0}, 4.0f};
+    for (int player = 0; player < 4; ++player)
+        herd.sheep.push_back(sheepStandingAt(player, {1.5f - player, 0.7f, 0}));
+    return {behind, side, herd};
+}
+
+// The duck where a sheep stands (the look of the sheep that took it) and as
+// the tilted pick-up on the course.
+std::vector<Shot> duckShots(const Item& floor) {
+    const glm::mat4 asSheep =
+        glm::translate(glm::mat4(1.0f), {0, 0.7f, 0}) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    glm::mat4 pickUp = glm::translate(glm::mat4(1.0f), {0, 1.4f, 0});
+    pickUp = glm::rotate(pickUp, glm::radians(45.0f), glm::vec3(1, 0, 0));
+    pickUp = glm::scale(pickUp, glm::vec3(0.5f, 1.0f, 1.0f));
+    return {singleModelShot(floor, "duck_as_sheep", "duck.obj", "duck.bmp", asSheep, {2.2f, 1.6f, 2.6f},
+                            {0, 0.6f, 0}, 4.0f),
+            singleModelShot(floor, "duck_pickup", "duck.obj", "duck.bmp", pickUp, {5.0f, 2.2f, 0.5f},
+                            {0, 1.0f, 0}, 5.0f)};
+}
+
+// The three tree models.
+std::vector<Shot> treeShots(const Item& floor) {
+    const glm::mat4 ground(1.0f);
+    return {singleModelShot(floor, "tree", "tree.obj", "stuff_texture.bmp", ground, {9, 5, 9}, {0, 3.5f, 0}, 12),
+            singleModelShot(floor, "tree_stump", "tree_stump.obj", "stuff_texture.bmp", ground, {2.2f, 1.8f, 2.2f},
+                            {0, 0.4f, 0}, 4),
+            singleModelShot(floor, "tree_trunk", "tree_trunk.obj", "stuff_texture.bmp", ground, {6, 3.5f, 6},
+                            {0, 0.4f, 0}, 8)};
+}
+
+// The barrel and the three stones, all at one height, and the straw bale.
+std::vector<Shot> roundPropShots(const Item& floor) {
+    const glm::mat4 sphereAt = glm::translate(glm::mat4(1.0f), {0, 1.632f, 0});
+    std::vector<Shot> shots;
+    shots.push_back(singleModelShot(floor, "barrel", "barrel.obj", "stuff_texture.bmp", sphereAt, {5, 4, 5},
+                                    {0, 1.5f, 0}, 6));
+    for (const char* stone : {"stone_1", "stone_2", "stone_3"})
+        shots.push_back(singleModelShot(floor, stone, std::string(stone) + ".obj", "stone_texture.bmp", sphereAt,
+                                        {4.5f, 3, 4.5f}, {0, 1, 0}, 6));
+    shots.push_back(singleModelShot(floor, "strawBale", "strawBale.obj", "mix_texture.bmp",
+                                    glm::translate(glm::mat4(1.0f), {0, 0.55f, 0}), {3, 2, 3}, {0, 0.5f, 0}, 4));
+    return shots;
+}
+
+// The scarecrow with its arms, the flag with its cloth tiled twice, and the barn.
+std::vector<Shot> buildingShots(const Item& floor) {
+    Shot scarecrow = singleModelShot(floor, "scarecrow", "scarecrow_body.obj", "scarecrow.bmp", glm::mat4(1.0f),
+                                     {3.2f, 2.6f, 4.2f}, {0, 1.9f, 0}, 5);
+    scarecrow.items.push_back({models + "scarecrow_arms.obj", textures + "woodTexture.bmp",
+                               glm::translate(glm::mat4(1.0f), {0, 1.762f, 0})});
+    Shot flag = singleModelShot(floor, "flag", "flag.obj", "flag_texture.bmp",
+                                glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)),
+                                           glm::vec3(1.5f, 1, 1)),
+                                {14, 5, 3}, {0, 2.5f, 0}, 14);
+    flag.items[1].tiling = {2.0f, 1.0f};
+    const Shot barn = singleModelShot(floor, "barn", "barn.obj", "barn_textur.bmp", glm::mat4(1.0f), {14, 8, 16},
+                                      {0, 3.5f, 0}, 14);
+    return {scarecrow, flag, barn};
+}
+
+// Every model alone on the preview floor, the sheep first.
+std::vector<Shot> modelShots(const std::string& floorPath) {
+    const Item floor{floorPath, textures + "ground_texture.bmp", glm::translate(glm::mat4(1.0f), {0, -0.01f, 0})};
+    std::vector<Shot> shots;
+    for (const auto& family : {sheepShots, duckShots, treeShots, roundPropShots, buildingShots}) {
+        const std::vector<Shot> some = family(floor);
+        shots.insert(shots.end(), some.begin(), some.end());
+    }
+    return shots;
+}
+
+// Where player `player`'s sheep rests once it has fallen from its start place.
+glm::vec3 restingSheepPosition(int player) {
+    return CourseLayout::sheepStartPosition(player) - glm::vec3(0, 4.08f, 0);
+}
+
+// The course's trees, stones, scarecrows, straw bales, barrels, barn and flags,
+// each where the course places it.
+std::vector<Item> courseScenery() {
+    std::vector<Item> items;
+    auto add = [&](const std::string& model, const std::string& texture, const glm::mat4& m,
+                   glm::vec2 tiling = {1, 1}) {
+        items.push_back({models + model, textures + texture, m, tiling});
     };
     const char* treeModels[] = {"", "tree.obj", "tree_stump.obj", "tree_trunk.obj"};
     for (const auto& p : CourseLayout::trees)
@@ -179,30 +219,40 @@ std::vector<Shot> allShots(const std::string& floorPath) {
     add("barn.obj", "barn_textur.bmp", placed(CourseLayout::barn));
     add("flag.obj", "flag_texture.bmp", placed(CourseLayout::startFlag), {2, 1});
     add("flag.obj", "flag_texture.bmp", placed(CourseLayout::finishFlag), {2, 1});
-    {
-        const auto& d = CourseLayout::duckPosition;
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), {d.x, d.y, d.z});
-        m = glm::rotate(m, glm::radians(CourseLayout::duckTilt.degrees), glm::vec3(1, 0, 0));
-        m = glm::scale(m, {0.5f, 1.0f, 1.0f});
-        add("duck.obj", "duck.bmp", m);
+    return items;
+}
+
+// The duck pick-up at its place on the course, tilted and squeezed as the game shows it.
+Item courseDuck() {
+    const auto& d = CourseLayout::duckPosition;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), {d.x, d.y, d.z});
+    m = glm::rotate(m, glm::radians(CourseLayout::duckTilt.degrees), glm::vec3(1, 0, 0));
+    m = glm::scale(m, {0.5f, 1.0f, 1.0f});
+    return {models + "duck.obj", textures + "duck.bmp", m};
+}
+
+// The four sheep resting where they land at the start, turned as the game starts them.
+std::vector<SheepPose> startingSheep() {
+    std::vector<SheepPose> sheep;
+    for (int player = 0; player < 4; ++player) {
+        const glm::vec3 p = restingSheepPosition(player);
+        const CourseLayout::Placement start{0, {p.x, p.y, p.z}, CourseLayout::sheepStartRotation,
+                                            CourseLayout::sheepScale};
+        sheep.push_back({player, CourseLayout::placementMatrix(start)});
     }
-    // The four sheep resting where they land at the start: body, legs, fleece.
-    std::vector<Item> fleeces;
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec3 p = CourseLayout::sheepStartPosition(i) - glm::vec3(0, 4.08f, 0);
-        glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), p), glm::radians(270.0f), glm::vec3(0, 1, 0));
-        m = glm::scale(m, glm::vec3(0.5f));
-        add("sheep_body.obj", "Fur0011_1_M.bmp", m);
-        for (const SheepTuning::LegMount& leg : SheepTuning::legMounts)
-            add("sheep_leg.obj", "leg_texture.bmp", glm::translate(m, leg.hip));
-        fleeces.push_back({models + "sheep_body.obj", "", m, {1, 1}, i});
-    }
-    course.items.insert(course.items.end(), fleeces.begin(), fleeces.end());
+    return sheep;
+}
+
+// The ground with everything on it, from high above.
+Shot courseTopShot() {
+    Shot course{"course_top", {{models + "ground.obj", textures + "ground_texture.bmp"}}, {0, 330, 1}, {0, 0, 0}, 150};
+    const std::vector<Item> scenery = courseScenery();
+    course.items.insert(course.items.end(), scenery.begin(), scenery.end());
+    course.items.push_back(courseDuck());
+    course.sheep = startingSheep();
     course.width = 1024;
     course.height = 1024;
-    course.fieldOfView = 45.0f;
-    shots.push_back(course);
-    return shots;
+    return course;
 }
 
 // Views along the course, as a follower camera would see it.
@@ -211,7 +261,7 @@ std::vector<Shot> courseViews(const Shot& course) {
         const char* name;
         glm::vec3 eye, target;
     };
-    const glm::vec3 player1 = CourseLayout::sheepStartPosition(1) - glm::vec3(0, 4.08f, 0);
+    const glm::vec3 player1 = restingSheepPosition(1);
     const View views[] = {
         {"view_player_start", player1 + glm::vec3(5.0f, 1.5f, 0.0f), player1},
         {"view_start", {121.0f, 1.5f, 88.4f}, {112.0f, 0.0f, 88.4f}},
@@ -242,6 +292,85 @@ std::vector<Shot> courseViews(const Shot& course) {
     return shots;
 }
 
+using Objects = std::vector<std::unique_ptr<GameObject>>;
+
+// The items as game objects, with the shadow-mapped material the game gives its models.
+Objects itemObjects(const std::vector<Item>& items) {
+    Objects objects;
+    for (const Item& item : items) {
+        auto object = std::make_unique<GameObject>();
+        Material* material = createShadowMappedMaterial(item.model, item.texture);
+        material->textureTiling = item.tiling;
+        object->setMaterial(material);
+        object->setModelMatrix(item.matrix);
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+// The game's own sheep at `poses`, at the course's sheep scale. They need the
+// physics world. Each brings its follower camera, which appends a view behind
+// the shot's and joins the engine's top-level objects (see releaseFollowerCameras).
+Objects gameSheep(const std::vector<SheepPose>& poses) {
+    const CourseLayout::Vec3& scale = CourseLayout::sheepScale;
+    Objects sheep;
+    for (const SheepPose& pose : poses) {
+        const int* keys = playerKeys[pose.player];
+        sheep.push_back(std::make_unique<Sheep>(keys[0], keys[1], keys[2], keys[3], pose.player, scale.x, scale.y,
+                                                scale.z, pose.placement));
+    }
+    return sheep;
+}
+
+// Deletes the sheep's follower cameras, the only top-level objects the preview
+// makes, and with them their views.
+void releaseFollowerCameras() {
+    for (GameObject* camera : gameObjects)
+        delete camera;
+    gameObjects.clear();
+}
+
+// The game's light, with a light box of half size `extent` around the origin.
+void useGameLight(float extent) {
+    setLightDirection(0.0f, -1.0f, -1.0f);
+    lightColor = defaultLightColor;
+    ambientColor = defaultAmbientColor;
+    specularColor = defaultSpecularColor;
+    lightProjection = glm::ortho(-extent, extent, -extent, extent, -extent * 1.5f, extent * 1.5f);
+    shadowSampleDistance = 5000.0f;
+}
+
+// Draws the objects' shadows into the shadow map, then the objects into the
+// first player view over a sky-blue background.
+void drawObjects(const Objects& objects, PlayerView& view) {
+    shadowFrameBuffer->clear(false, true, 0, 0, 0, 0);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(4.0f, 0.0f);
+    for (const auto& object : objects)
+        object->drawShadow();
+    glPolygonOffset(0.0f, 0.0f);
+
+    view.frameBuffer->clear(true, true, 0.55f, 0.7f, 0.9f, 1.0f);
+    for (const auto& object : objects)
+        object->draw(0);
+}
+
+// The view's picture of width x height pixels, top row first.
+assetgen::Image readPicture(PlayerView& view, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    view.frameBuffer->bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    assetgen::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            image.set(x, y, p[0], p[1], p[2]);
+        }
+    return image;
+}
+
+// Draws the shot into <folder>/<name>.bmp and prints its name.
 void render(const Shot& shot, const std::string& folder) {
     // One player view of the shot's size, as the game's per-player pass uses.
     launchSettings.width = shot.width;
@@ -250,61 +379,67 @@ void render(const Shot& shot, const std::string& folder) {
     const glm::mat4 view = lookAt(shot.eye, shot.target, {0, 1, 0});
     const glm::mat4 projection = glm::perspective(glm::radians(shot.fieldOfView),
                                                   static_cast<float>(shot.width) / shot.height, 0.1f, 800.0f);
-    PlayerView& playerView = cameraManager.addView(nullptr, view, projection, 0);
+    cameraManager.addView(nullptr, view, projection, 0);
 
-    // The objects, with materials as the game makes them.
-    std::vector<GameObject*> objects;
-    for (const Item& item : shot.items) {
-        auto* object = new GameObject();
-        if (item.fleece >= 0) {
-            auto* fleece = new Material3D(item.model, "resources/shaders/VolumeRendering.vertexshader",
-                                          "resources/shaders/VolumeRendering.fragmentshader", "");
-            fleece->setVolumeTexture(std::make_shared<Texture3D>(item.fleece));
-            object->setMaterial(fleece);
-        } else {
-            auto* material = new Material(item.model, item.texture, "resources/shaders/ShadowMapping.vertexshader",
-                                          "resources/shaders/ShadowMapping.fragmentshader");
-            material->textureTiling = item.tiling;
-            object->setMaterial(material);
-        }
-        object->setModelMatrix(item.matrix);
-        objects.push_back(object);
-    }
-    // The game's light, with a light box fitted to the shot.
-    setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = defaultLightColor;
-    ambientColor = defaultAmbientColor;
-    specularColor = defaultSpecularColor;
-    const float e = shot.shadowExtent;
-    lightProjection = glm::ortho(-e, e, -e, e, -e * 1.5f, e * 1.5f);
-    shadowSampleDistance = 5000.0f;
+    Objects objects = itemObjects(shot.items);
+    Objects sheep = gameSheep(shot.sheep);
+    objects.insert(objects.end(), std::make_move_iterator(sheep.begin()), std::make_move_iterator(sheep.end()));
+    // Taken after the sheep, whose cameras' views may have moved the list.
+    PlayerView& playerView = cameraManager.views[0];
 
-    shadowFrameBuffer->clear(false, true, 0, 0, 0, 0);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(4.0f, 0.0f);
-    for (GameObject* object : objects)
-        object->drawShadow();
-    glPolygonOffset(0.0f, 0.0f);
+    useGameLight(shot.shadowExtent);
+    drawObjects(objects, playerView);
+    assetgen::writeBmp(folder + "/" + shot.name + ".bmp", readPicture(playerView, shot.width, shot.height));
 
-    playerView.frameBuffer->clear(true, true, 0.55f, 0.7f, 0.9f, 1.0f);
-    for (GameObject* object : objects)
-        object->draw(0);
-
-    std::vector<unsigned char> pixels(static_cast<size_t>(shot.width) * shot.height * 4);
-    playerView.frameBuffer->bind();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    assetgen::Image image(shot.width, shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const unsigned char* p = &pixels[(static_cast<size_t>(shot.height - 1 - y) * shot.width + x) * 4];
-            image.set(x, y, p[0], p[1], p[2]);
-        }
-    assetgen::writeBmp(folder + "/" + shot.name + ".bmp", image);
-    for (GameObject* object : objects)
-        delete object;
+    objects.clear();
+    releaseFollowerCameras();
     cameraManager.removeView(0);
     std::printf("%s\n", shot.name.c_str());
+}
+
+// Every shot in drawing order: each model alone, the course from above, then
+// the views along the course. The floor model is at floorPath.
+std::vector<Shot> allShots(const std::string& floorPath) {
+    std::vector<Shot> shots = modelShots(floorPath);
+    const Shot course = courseTopShot();
+    const std::vector<Shot> views = courseViews(course);
+    shots.push_back(course);
+    shots.insert(shots.end(), views.begin(), views.end());
+    return shots;
+}
+
+// True when `name` starts with one of `prefixes`, or there are none.
+bool isWanted(const std::string& name, const std::vector<std::string>& prefixes) {
+    if (prefixes.empty())
+        return true;
+    for (const std::string& prefix : prefixes)
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// Opens a hidden window whose OpenGL 3.3 core context is made current, with
+// the depth test, culling and blending the game draws with. False on failure.
+bool openHiddenContext() {
+    if (!glfwInit())
+        return false;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* hidden = glfwCreateWindow(64, 64, "preview", nullptr, nullptr);
+    if (!hidden)
+        return false;
+    glfwMakeContextCurrent(hidden);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK)
+        return false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
 }
 
 } // namespace
@@ -315,40 +450,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
     assetgen::makeDirectories(folder);
-    if (!glfwInit())
+    if (!openHiddenContext())
         return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "preview", nullptr, nullptr);
-    if (!window)
-        return 1;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        return 1;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     initShadowMap();
     cameraManager.initViews();
+    createPhysicsWorld(); // the sheep's bodies live in it
 
     const std::string floorPath = folder + "/floor.obj";
     writePreviewFloor(floorPath);
-    std::vector<Shot> shots = allShots(floorPath);
-    const std::vector<Shot> views = courseViews(shots.back());
-    shots.insert(shots.end(), views.begin(), views.end());
-    for (const Shot& shot : shots) {
-        bool wanted = argc == 2;
-        for (int i = 2; i < argc; ++i)
-            wanted = wanted || shot.name.rfind(argv[i], 0) == 0;
-        if (wanted)
+    for (const Shot& shot : allShots(floorPath))
+        if (isWanted(shot.name, wanted))
             render(shot, folder);
-    }
+    destroyPhysicsWorld();
     cameraManager.releaseViews();
     releaseShadowMap();
     clearResourceCaches();

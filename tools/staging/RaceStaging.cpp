@@ -17,6 +17,14 @@ const assetgen::CourseRoute::Sample& sampleAt(const assetgen::CourseRoute& route
     return *sample;
 }
 
+RoutePlace racerPlace(const assetgen::CourseRoute& route, int player, float share, float spacing, float speed) {
+    const float along = share * route.length() + spacing * static_cast<float>(player);
+    const assetgen::CourseRoute::Sample& sample = sampleAt(route, along);
+    const glm::vec2 at = sample.position + sample.inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
+    const glm::vec3 velocity = glm::vec3(sample.tangent.x, 0.0f, sample.tangent.y) * speed;
+    return {glm::vec3(at.x, sample.floor + 1.0f, at.y), sample.tangent, velocity, sample.distance >= along};
+}
+
 void teleport(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::vec3& velocity) {
     const btVector3 linear(velocity.x, velocity.y, velocity.z);
     btTransform transform = sheep.body->getWorldTransform();
@@ -42,11 +50,8 @@ void placeRacer(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::ve
 void placeRacersOnRoute(Brisvane::HBGameManager& game, const assetgen::CourseRoute& route, float share,
                         float spacing, float speed) {
     for (size_t player = 0; player < game.racers.size(); ++player) {
-        const float along = share * route.length() + spacing * static_cast<float>(player);
-        const assetgen::CourseRoute::Sample& sample = sampleAt(route, along);
-        const glm::vec2 at = sample.position + sample.inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
-        const glm::vec3 velocity = glm::vec3(sample.tangent.x, 0.0f, sample.tangent.y) * speed;
-        placeRacer(*game.racers[player], glm::vec3(at.x, sample.floor + 1.0f, at.y), sample.tangent, velocity);
+        const RoutePlace place = racerPlace(route, static_cast<int>(player), share, spacing, speed);
+        placeRacer(*game.racers[player], place.position, place.ahead, place.velocity);
     }
 }
 
