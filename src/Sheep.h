@@ -31,7 +31,7 @@ struct RaceBonus {
 };
 
 // The numbers that make a sheep feel as it does: its body, its controls and
-// where its legs hang. Tools and tests that model a sheep read them here.
+// where its legs hang, in one place for the sheep and the tests that check it.
 namespace SheepTuning {
 
 constexpr float mass = 100.0f;
