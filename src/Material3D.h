@@ -52,13 +52,9 @@ std::vector<float> slicePositions(float step);
 // The same, written into `positions` (whose storage is reused from frame to frame).
 void fillSlicePositions(float step, std::vector<float>& positions);
 
-// Where the fleece ends, in the volume's cube coordinates (-0.5..0.5 across
-// the slice cube): its envelope in the VolumeRendering shaders is zero from
-// this distance from the centre on, so nothing beyond it shows or absorbs light.
-constexpr float fleeceRadius = 0.48f;
-
 // How far from the centre the fleece of a volume drawn with model matrix M
-// reaches in world units (M without shear: rotation, scale, translation).
+// reaches in world units (M without shear: rotation, scale, translation), from
+// fleeceRadius (Texture3D.h).
 float fleeceReach(const glm::mat4& M);
 
 // Half the edge of the part of the slice quad (which spans -1..1) that holds

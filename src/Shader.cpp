@@ -13,10 +13,13 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "Texture3D.h"
 
 namespace Brisvane {
 
-const std::vector<ShaderConstant> sharedShaderConstants = {};
+const std::vector<ShaderConstant> sharedShaderConstants = {
+    {"fleeceRadius", fleeceRadius},
+};
 
 namespace {
 

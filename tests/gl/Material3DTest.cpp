@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -14,7 +16,9 @@
 #include "Material3D.h"
 #include "RenderPasses.h"
 #include "RenderScene.h"
+#include "ResourceCache.h"
 #include "SceneFiles.h"
+#include "Shader.h"
 #include "Texture3D.h"
 
 using namespace Brisvane;
@@ -366,4 +370,83 @@ TEST_F(FurScene, SheepOutOfSightIsSkippedOnlyWithCulling) {
         }
     }
     cullingEnabled = true;
+}
+
+namespace {
+
+// Both fleece programs built with `radius` in place of the C++ fleeceRadius,
+// put in the resource cache, where the fur material takes its programs from,
+// for the object's lifetime.
+class FleeceProgramsWithRadius {
+public:
+    explicit FleeceProgramsWithRadius(float radius) {
+        std::vector<ShaderConstant> constants = sharedShaderConstants;
+        for (ShaderConstant& constant : constants)
+            if (constant.name == "fleeceRadius")
+                constant.value = radius;
+        for (const char* stem : {"VolumeRendering", "VolumeLightRendering"}) {
+            const std::string vertex = std::string("resources/shaders/") + stem + ".vertexshader";
+            const std::string fragment = std::string("resources/shaders/") + stem + ".fragmentshader";
+            const std::string key = vertex + fragment;
+            saved[key] = shaderCache[key];
+            shaderCache[key] = std::make_shared<Shader>(vertex, fragment, "", constants);
+        }
+    }
+    ~FleeceProgramsWithRadius() {
+        for (const auto& [key, program] : saved) {
+            if (program)
+                shaderCache[key] = program;
+            else
+                shaderCache.erase(key);
+        }
+    }
+    FleeceProgramsWithRadius(const FleeceProgramsWithRadius&) = delete;
+    FleeceProgramsWithRadius& operator=(const FleeceProgramsWithRadius&) = delete;
+
+private:
+    std::map<std::string, std::shared_ptr<Shader>> saved; // what the cache held (null: nothing)
+};
+
+// Pixels whose colour is not the views' green background.
+int woolPixels(const Picture& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y, 0) != 51 || picture.at(x, y, 1) != 153 || picture.at(x, y, 2) != 51)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// The shaders take the fleece's edge from the C++ side: programs built with a
+// smaller radius draw a smaller ball, with no wool where the game's radius has it.
+TEST_F(FurScene, FleeceEndsAtTheRadiusItsProgramsAreBuiltWith) {
+    const glm::vec3 eye(0.0f, 0.6f, 2.2f);
+    const glm::vec3 toEye = glm::normalize(eye);
+    const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toEye));
+    const glm::vec3 up = glm::cross(toEye, across);
+    struct Case {
+        float radius;
+        bool woolAtThreeTenths; // 0.36 units from the centre, across the view
+    };
+    const Case cases[] = {{fleeceRadius, true}, {0.3f, false}};
+    int woolAtGameRadius = 0;
+    for (const Case& c : cases) {
+        const FleeceProgramsWithRadius programs(c.radius);
+        ObservedFur fur(0);
+        viewFrom(eye);
+        drawFur(fur);
+        const Picture picture = viewPicture(0);
+        for (int step = 0; step < 16; ++step) {
+            const float angle = static_cast<float>(step) * 3.14159265f / 8.0f;
+            const glm::ivec2 p = pixelOf(0, 0.36f * (std::cos(angle) * across + std::sin(angle) * up));
+            const bool wool = picture.at(p.x, p.y, 0) != 51 || picture.at(p.x, p.y, 1) != 153;
+            EXPECT_EQ(wool, c.woolAtThreeTenths) << "radius " << c.radius << ", direction " << step;
+        }
+        if (c.radius == fleeceRadius)
+            woolAtGameRadius = woolPixels(picture);
+        else
+            EXPECT_LT(woolPixels(picture), woolAtGameRadius * 3 / 4) << "radius " << c.radius;
+    }
 }
