@@ -93,16 +93,17 @@ TEST_F(Texture3DTest, FleecePieceReadsTheUploadedVolumeAlongTheSliceCubesAxes) {
 
     // One pixel coloured by the cell that volumePosition gives for `cube`.
     testsupport::TempDir folder;
-    testsupport::writeInto(folder, "Fleece.glsl",
-                           testsupport::readFile(std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/Fleece.glsl"));
+    const std::string piece = std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/Fleece.glsl";
+    testsupport::writeInto(folder, "Fleece.glsl", testsupport::readFile(piece));
     const std::string vertex = testsupport::writeInto(
         folder, "point.vertexshader", "#version 330 core\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n");
-    const std::string fragment = testsupport::writeInto(folder, "cell.fragmentshader",
-                                                        "#version 330 core\n"
-                                                        "uniform vec3 cube;\n"
-                                                        "layout(location = 0) out vec4 color;\n"
-                                                        "#include \"Fleece.glsl\"\n"
-                                                        "void main() { color = texture(VolumeTexture, volumePosition(cube)); }\n");
+    const std::string fragment =
+        testsupport::writeInto(folder, "cell.fragmentshader",
+                               "#version 330 core\n"
+                               "uniform vec3 cube;\n"
+                               "layout(location = 0) out vec4 color;\n"
+                               "#include \"Fleece.glsl\"\n"
+                               "void main() { color = texture(VolumeTexture, volumePosition(cube)); }\n");
     testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
     Shader program(vertex, fragment, "");
     const std::string log = quiet.text();
