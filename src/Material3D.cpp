@@ -264,7 +264,8 @@ void Material3D::sizeEyeBuffer(int width, int height) {
 void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }
 
 void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    // Without a view there is nothing to depth-test against or composite into.
+    // Without a volume there is no wool; without a view nothing to depth-test
+    // against or composite into.
     if (!volumeTexture || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
     PlayerView& view = cameraManager.viewOf(player);

@@ -140,6 +140,7 @@ protected:
     // of it, blended by the slicing sign. Leaves its blending and scissor on.
     virtual void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
     // The same slice into the light buffer, within `region`, absorbing light.
+    // Leaves its blending and scissor on.
     virtual void drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
     // Blends the eye buffer over the view drawn through `view`, within
     // `region`. Leaves its blending and scissor on.

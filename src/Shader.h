@@ -15,7 +15,8 @@ struct ShaderConstant {
     float value;
 };
 
-// The values every program is built with (see loadShaderSource).
+// The values every program is built with, unless told otherwise (see
+// loadShaderSource): fleeceRadius (Texture3D.h).
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link
