@@ -45,6 +45,41 @@ constexpr int smallestLightBufferSize = 64;
 
 void setScissor(const PixelRect& r) { glScissor(r.x, r.y, r.width, r.height); }
 
+// Ends a step of the wool's draw with the engine's drawing state (depth test
+// and blending on, back faces culled, depth writes on, no scissor) and the
+// blend function in force when the step began: every material sets the one
+// it needs, and the wool leaves none of its own behind.
+class EngineStateAfterStep {
+public:
+    EngineStateAfterStep() {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &sourceColour);
+        glGetIntegerv(GL_BLEND_DST_RGB, &destinationColour);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &sourceAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &destinationAlpha);
+    }
+    ~EngineStateAfterStep() {
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(static_cast<GLenum>(sourceColour), static_cast<GLenum>(destinationColour),
+                            static_cast<GLenum>(sourceAlpha), static_cast<GLenum>(destinationAlpha));
+    }
+    EngineStateAfterStep(const EngineStateAfterStep&) = delete;
+    EngineStateAfterStep& operator=(const EngineStateAfterStep&) = delete;
+
+private:
+    GLint sourceColour = GL_ONE, destinationColour = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
+};
+
+// The slices and the composition are tested against the depth already in the
+// view but write none of their own, and show both faces.
+void useWoolDepthAndFaces() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+}
+
 // Maps the light's clip space (-1..1) onto the lower-left `share` of it, so
 // that a texture lookup at the mapped position reads a buffer drawn through a
 // viewport of that share of its size.
@@ -53,6 +88,39 @@ glm::mat4 lightAreaMatrix(float share) {
     m[0][0] = m[1][1] = share;
     m[3][0] = m[3][1] = share - 1.0f;
     return m;
+}
+
+// A slice of the wool's stack placed for drawing: where it stands, and the
+// pixels of the eye and the light buffer it can add to.
+struct PlacedSlice {
+    glm::mat4 model{1.0f};
+    PixelRect eyeRegion, lightRegion;
+};
+
+PlacedSlice placeSlice(float z, const WoolDraw& wool) {
+    PlacedSlice slice;
+    slice.model = sliceModelMatrix(wool.centre, wool.slicing.rotation, z);
+    slice.eyeRegion = wool.furRegion;
+    slice.lightRegion = {0, 0, wool.lightSize, wool.lightSize};
+    if (!wool.tightSlices)
+        return slice;
+    // Only the square around the slice's cut through the fleece can add
+    // anything, to either buffer; the scissor keeps each slice there (the quad
+    // itself stays whole, so every pixel is shaded as before). A slice that
+    // misses the fleece is still drawn, onto no pixel.
+    slice.eyeRegion = slice.lightRegion = PixelRect{};
+    const float halfWidth = fleeceSliceHalfWidth(z, wool.reach);
+    if (halfWidth > 0.0f) {
+        glm::mat4 cut = slice.model;
+        cut[0] *= halfWidth;
+        cut[1] *= halfWidth;
+        const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
+        slice.eyeRegion = intersect(wool.furRegion, projectedBoxPixels(wool.P * wool.V * cut, low, high, wool.eyeWidth,
+                                                                       wool.eyeHeight, furRegionMargin));
+        slice.lightRegion = projectedBoxPixels(wool.lightProjection * wool.lightView * cut, low, high, wool.lightSize,
+                                               wool.lightSize, furRegionMargin);
+    }
+    return slice;
 }
 } // namespace
 
@@ -196,114 +264,94 @@ void Material3D::sizeEyeBuffer(int width, int height) {
 void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }
 
 void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    if (!volumeTexture)
+    // Without a volume there is no wool; without a view nothing to depth-test
+    // against or composite into.
+    if (!volumeTexture || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
-    // Without a view there is nothing to depth-test against or composite into.
-    if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
-        return;
-    PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+    PlayerView& view = cameraManager.viewOf(player);
     // The views' targets grow with the window; the eye buffer follows.
     if (eyeTexture->width != view.colourTexture->width || eyeTexture->height != view.colourTexture->height)
         sizeEyeBuffer(view.colourTexture->width, view.colourTexture->height);
 
-    // The eye buffer covers the part of the view that its render scale draws into.
-    const int eyeWidth = view.frameBuffer->drawWidth, eyeHeight = view.frameBuffer->drawHeight;
-
+    const WoolDraw wool = planDraw(view, M, V, P);
     // Slice pixels outside the fleece get no colour and no opacity, so the
     // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the
-    // view unchanged by: the work is confined to the fleece's pixels, and a
-    // sheep out of sight is skipped.
-    const glm::vec3 centre(M[3]);
-    const glm::mat4 pv = P * V;
-    const bool tight = frameRenderState.shortcuts.tightFurSlices;
-    const float reach = tight ? fleeceReach(M) : sliceCubeReach;
-    furRegion = projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin);
-    if (cullingEnabled && furRegion.empty())
+    // view unchanged by: the work is confined to the fur region, and a sheep
+    // out of sight is skipped.
+    if (cullingEnabled && wool.furRegion.empty())
         return;
-    // The slices are depth-tested against the body and scenery already in the view.
-    eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
-    eyeBuffer->setDrawArea(eyeWidth, eyeHeight);
+    prepareBuffers(view, wool);
+    drawSlices(wool);
+    composite(view, wool);
+}
+
+WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
+    const float renderScale = cameraManager.getRenderScale();
+    WoolDraw wool;
+    wool.M = M;
+    wool.V = V;
+    wool.P = P;
+    wool.centre = glm::vec3(M[3]);
+    wool.tightSlices = frameRenderState.shortcuts.tightFurSlices;
+    wool.reach = wool.tightSlices ? fleeceReach(M) : sliceCubeReach;
+    // The eye buffer covers the part of the view that its render scale draws into.
+    wool.eyeWidth = view.frameBuffer->drawWidth;
+    wool.eyeHeight = view.frameBuffer->drawHeight;
+    wool.furRegion =
+        projectedPixelBounds(P * V, wool.centre, wool.reach, wool.eyeWidth, wool.eyeHeight, furRegionMargin);
     // The light buffer shrinks with the view: a sheep drawn at fewer pixels
     // needs no finer light than that.
-    const int lightSize = lightBufferSizeAt(cameraManager.getRenderScale());
-    lightBuffer->setDrawArea(lightSize, lightSize);
-    // The composition filters the eye buffer linearly: one more pixel around
-    // the region is cleared so that no stale colour bleeds in at its edge.
-    const PixelRect clearedRegion =
-        projectedPixelBounds(pv, centre, reach, eyeWidth, eyeHeight, furRegionMargin + 1);
+    wool.lightSize = lightBufferSizeAt(renderScale);
+    wool.lightGroup = lightGroupSize(renderScale);
+    const float rateShare = sliceRateShare(std::max(wool.furRegion.width, wool.furRegion.height), renderScale);
+    wool.slicing = computeSliceSetup(V, lightDirection, rateShare);
+    wool.lightView = furLightView(wool.centre, lightDirection);
+    wool.lightProjection = furLightProjection();
+    return wool;
+}
 
-    const glm::vec3 l = lightDirection;
-    const float rateShare =
-        sliceRateShare(std::max(furRegion.width, furRegion.height), cameraManager.getRenderScale());
-    const SliceSetup slicing = computeSliceSetup(V, l, rateShare);
-    fillSlicePositions(slicing.step, slices);
+void Material3D::prepareBuffers(PlayerView& view, const WoolDraw& wool) {
+    // The slices are depth-tested against the body and scenery already in the view.
+    eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
+    eyeBuffer->setDrawArea(wool.eyeWidth, wool.eyeHeight);
+    lightBuffer->setDrawArea(wool.lightSize, wool.lightSize);
 
     lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
+    // The composition filters the eye buffer linearly: one more pixel around
+    // the region is cleared so that no stale colour bleeds in at its edge.
     glEnable(GL_SCISSOR_TEST);
-    setScissor(clearedRegion);
+    setScissor(projectedPixelBounds(wool.P * wool.V, wool.centre, wool.reach, wool.eyeWidth, wool.eyeHeight,
+                                    furRegionMargin + 1));
     eyeBuffer->clear(true, false, 0.0f, 0.0f, 0.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
+}
 
-    const glm::mat4 lightViewMatrix = furLightView(centre, l);
-    const glm::mat4 lightProjectionMatrix = furLightProjection();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    const glm::mat4 lightPV = lightProjectionMatrix * lightViewMatrix;
-    lightAreaShare = static_cast<float>(lightSize) / static_cast<float>(lightBuffer->width);
+void Material3D::drawSlices(const WoolDraw& wool) {
+    const EngineStateAfterStep restore;
+    useWoolDepthAndFaces();
+    fillSlicePositions(wool.slicing.step, slices);
     // Each slice is lit by the light the slices before it left. At a lower
     // render scale the light buffer takes the slices in groups: the eye slices
     // of a group see the light the earlier groups left. Every change between
     // the eye and the light buffer makes a software renderer finish its work
     // so far, so fewer changes make the wool much cheaper there. A group's
     // slices are placed once and drawn into both buffers.
-    struct PlacedSlice {
-        glm::mat4 model;
-        PixelRect eyeRegion, lightRegion;
-    };
     std::array<PlacedSlice, largestLightGroup> group;
-    const size_t groupSize = lightGroupSize(cameraManager.getRenderScale());
-    for (size_t first = 0; first < slices.size(); first += groupSize) {
-        const size_t count = std::min(slices.size() - first, groupSize);
+    for (size_t first = 0; first < slices.size(); first += wool.lightGroup) {
+        const size_t count = std::min(slices.size() - first, wool.lightGroup);
         for (size_t i = 0; i < count; ++i) {
-            const float z = slices[first + i];
-            PlacedSlice& slice = group[i];
-            slice.model = sliceModelMatrix(centre, slicing.rotation, z);
-            slice.eyeRegion = furRegion;
-            slice.lightRegion = {0, 0, lightSize, lightSize};
-            if (tight) {
-                // Only the square around the slice's cut through the fleece can
-                // add anything, to either buffer; the scissor keeps each slice
-                // there (the quad itself stays whole, so every pixel is shaded
-                // as before). A slice that misses the fleece is still drawn,
-                // onto no pixel.
-                slice.eyeRegion = slice.lightRegion = PixelRect{};
-                const float halfWidth = fleeceSliceHalfWidth(z, reach);
-                if (halfWidth > 0.0f) {
-                    glm::mat4 cut = slice.model;
-                    cut[0] *= halfWidth;
-                    cut[1] *= halfWidth;
-                    const glm::vec3 low(-1.0f, -1.0f, 0.0f), high(1.0f, 1.0f, 0.0f);
-                    slice.eyeRegion = intersect(
-                        furRegion, projectedBoxPixels(pv * cut, low, high, eyeWidth, eyeHeight, furRegionMargin));
-                    slice.lightRegion =
-                        projectedBoxPixels(lightPV * cut, low, high, lightSize, lightSize, furRegionMargin);
-                }
-            }
-            eyeSliceRegion = slice.eyeRegion;
-            drawEyeSlice(slice.model, M, V, P, slicing.sign, slicing.samplingRate, lightViewMatrix,
-                         lightProjectionMatrix);
+            group[i] = placeSlice(slices[first + i], wool);
+            drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
         }
-        for (size_t i = 0; i < count; ++i) {
-            lightSliceRegion = group[i].lightRegion;
-            drawLightSlice(group[i].model, M, slicing.samplingRate, lightViewMatrix, lightProjectionMatrix);
-        }
+        for (size_t i = 0; i < count; ++i)
+            drawLightSlice(group[i].model, group[i].lightRegion, wool);
     }
-    compositeFur(player);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
+}
+
+void Material3D::composite(PlayerView& view, const WoolDraw& wool) {
+    const EngineStateAfterStep restore;
+    useWoolDepthAndFaces();
+    compositeFur(*view.frameBuffer, wool.furRegion);
 }
 
 void Material3D::drawShadow(const glm::mat4&, const glm::mat4&, const glm::mat4&) {}
@@ -329,20 +377,19 @@ void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceMod
     glUniformMatrix4fv(at.lightPV, 1, GL_FALSE, &lightPV[0][0]);
 }
 
-void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V,
-                              const glm::mat4& P, float sign, float samplingRate,
-                              const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
     PassTimer timer(FramePass::WoolEyeSlices);
     volumeProgram->bind();
-    const glm::mat4 pv = P * V;
+    const glm::mat4 pv = wool.P * wool.V;
     glUniformMatrix4fv(volumeLocations.pv, 1, GL_FALSE, &pv[0][0]);
     // The eye reads the light where the light slices left it: in the light
     // buffer's draw area, which is all of it at full scale.
-    const glm::mat4 lightPV = lightAreaMatrix(lightAreaShare) * sliceLightProjection * sliceLightView;
-    setSliceUniforms(volumeLocations, sliceModel, M, samplingRate, lightPV);
+    const float lightAreaShare = static_cast<float>(wool.lightSize) / static_cast<float>(lightBuffer->width);
+    const glm::mat4 lightPV = lightAreaMatrix(lightAreaShare) * wool.lightProjection * wool.lightView;
+    setSliceUniforms(volumeLocations, sliceModel, wool.M, wool.slicing.samplingRate, lightPV);
 
     if (furBlending) {
-        const BlendFactors blend = eyeSliceBlend(sign);
+        const BlendFactors blend = eyeSliceBlend(wool.slicing.sign);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(blend.sourceColour, blend.destinationColour, blend.sourceAlpha,
                             blend.destinationAlpha);
@@ -356,7 +403,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
     glUniform1i(volumeLocations.lightTexture, 1);
     eyeBuffer->bind();
     glEnable(GL_SCISSOR_TEST);
-    setScissor(eyeSliceRegion);
+    setScissor(region);
 
     sliceQuad->bind();
     const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
@@ -365,16 +412,16 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, c
     sliceQuad->unbind();
 }
 
-void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
-                                const glm::mat4& sliceLightView, const glm::mat4& sliceLightProjection) {
+void Material3D::drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
     PassTimer timer(FramePass::WoolLightSlices);
     lightProgram->bind();
-    setSliceUniforms(lightLocations, sliceModel, M, samplingRate, sliceLightProjection * sliceLightView);
+    setSliceUniforms(lightLocations, sliceModel, wool.M, wool.slicing.samplingRate,
+                     wool.lightProjection * wool.lightView);
     volumeTexture->bind(0);
     glUniform1i(lightLocations.volumeTexture, 0);
     lightBuffer->bind();
     glEnable(GL_SCISSOR_TEST);
-    setScissor(lightSliceRegion);
+    setScissor(region);
 
     sliceQuad->bind();
     glEnable(GL_BLEND);
@@ -385,20 +432,17 @@ void Material3D::drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M,
     sliceQuad->unbind();
 }
 
-void Material3D::compositeFur(int player) {
-    if (static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
-        return;
+void Material3D::compositeFur(FrameBuffer& view, const PixelRect& region) {
     PassTimer timer(FramePass::WoolComposition);
     // view = fur + view x transmittance left by the wool
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-    FrameBuffer& target = *cameraManager.views[static_cast<size_t>(player)].frameBuffer;
-    target.bind();
+    view.bind();
     // The quad spans the whole target, so that each eye-buffer texel lands on
     // its own view pixel at any render scale; the scissor keeps it to the wool.
-    setViewport(0, 0, target.width, target.height);
+    setViewport(0, 0, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
-    setScissor(furRegion);
+    setScissor(region);
     compositionProgram->bind();
     eyeTexture->bind(0);
     glUniform1i(eyeTextureLocation, 0);

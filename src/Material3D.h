@@ -14,6 +14,7 @@ namespace Brisvane {
 
 class FrameBuffer;
 class RenderTexture;
+struct PlayerView;
 class Shader;
 class Texture3D;
 class VertexBuffer;
@@ -52,13 +53,9 @@ std::vector<float> slicePositions(float step);
 // The same, written into `positions` (whose storage is reused from frame to frame).
 void fillSlicePositions(float step, std::vector<float>& positions);
 
-// Where the fleece ends, in the volume's cube coordinates (-0.5..0.5 across
-// the slice cube): its envelope in the VolumeRendering shaders is zero from
-// this distance from the centre on, so nothing beyond it shows or absorbs light.
-constexpr float fleeceRadius = 0.48f;
-
 // How far from the centre the fleece of a volume drawn with model matrix M
-// reaches in world units (M without shear: rotation, scale, translation).
+// reaches in world units (M without shear: rotation, scale, translation), from
+// fleeceRadius (Texture3D.h).
 float fleeceReach(const glm::mat4& M);
 
 // Half the edge of the part of the slice quad (which spans -1..1) that holds
@@ -96,6 +93,21 @@ int lightBufferSizeAt(float renderScale);
 constexpr size_t largestLightGroup = 2;
 size_t lightGroupSize(float renderScale);
 
+// One draw of the wool into a player's view: where it lands and how it is
+// sliced. Planned once per draw and handed to each of its steps.
+struct WoolDraw {
+    glm::mat4 M{1.0f}, V{1.0f}, P{1.0f}; // the sheep's model matrix, the eye's view and projection
+    glm::vec3 centre{0.0f};            // the sheep's centre in world space
+    float reach = 0.0f;                // how far from it the slices can add anything (world units)
+    bool tightSlices = false;          // each slice scissored to its own cut through the fleece
+    int eyeWidth = 0, eyeHeight = 0;   // the eye buffer's draw area: the view's
+    PixelRect furRegion;               // the pixels of the eye buffer and the view the wool can touch
+    int lightSize = 0;                 // the side of the light buffer's draw area
+    size_t lightGroup = 1;             // slices the light buffer takes at once (lightGroupSize)
+    SliceSetup slicing;
+    glm::mat4 lightView{1.0f}, lightProjection{1.0f}; // the fur's own light frame (furLightView)
+};
+
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
 // into an eye buffer (shaded by the light that reaches it) and into a small
 // light buffer (which accumulates the light the slices absorb); the eye buffer
@@ -113,7 +125,10 @@ public:
     // The volume to draw; nothing is drawn without one.
     void setVolumeTexture(std::shared_ptr<Texture3D> volume);
 
-    // Draws the wool into player `player`'s view (which already holds the body).
+    // Draws the wool into player `player`'s view (which already holds the
+    // body). Leaves the engine's drawing state: depth test and blending on,
+    // back faces culled, depth writes on, no scissor, and the blend function
+    // that was in force.
     void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
     // Wool casts no shadow.
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
@@ -121,22 +136,15 @@ public:
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
 
 protected:
-    // One slice into the eye buffer, blended by the slicing sign.
-    virtual void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V,
-                              const glm::mat4& P, float sign, float samplingRate,
-                              const glm::mat4& lightView, const glm::mat4& lightProjection);
-    // The same slice into the light buffer, absorbing light.
-    virtual void drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
-                                const glm::mat4& lightView, const glm::mat4& lightProjection);
-    // Blends the eye buffer over player `player`'s view, within furRegion.
-    virtual void compositeFur(int player);
-
-    // The pixels of the eye buffer and the view the current sheep can touch;
-    // the eye slices and the composition are scissored to it.
-    PixelRect furRegion;
-    // The parts of the eye and the light buffer the current slice can touch.
-    PixelRect eyeSliceRegion;
-    PixelRect lightSliceRegion;
+    // One slice (placed by `sliceModel`) into the eye buffer, within `region`
+    // of it, blended by the slicing sign. Leaves its blending and scissor on.
+    virtual void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
+    // The same slice into the light buffer, within `region`, absorbing light.
+    // Leaves its blending and scissor on.
+    virtual void drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
+    // Blends the eye buffer over the view drawn through `view`, within
+    // `region`. Leaves its blending and scissor on.
+    virtual void compositeFur(FrameBuffer& view, const PixelRect& region);
 
 private:
     // Uniform locations shared by the eye and the light program.
@@ -151,6 +159,18 @@ private:
     // which the composition maps it onto texel for texel.
     void sizeEyeBuffer(int width, int height);
 
+    // The steps of draw, in order.
+    // Where the wool of the sheep drawn with M lands in `view`, and its slicing.
+    static WoolDraw planDraw(const PlayerView& view, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P);
+    // Points the eye buffer at the view's depth, sizes the buffers' draw
+    // areas and clears them: the light buffer to the light's colour, the eye
+    // buffer around the fur region to no colour and full transmittance.
+    void prepareBuffers(PlayerView& view, const WoolDraw& wool);
+    // Draws the stack of slices into both buffers.
+    void drawSlices(const WoolDraw& wool);
+    // Blends the eye buffer over the view.
+    void composite(PlayerView& view, const WoolDraw& wool);
+
     std::shared_ptr<Shader> volumeProgram;
     std::shared_ptr<Shader> lightProgram;
     std::shared_ptr<Shader> compositionProgram;
@@ -164,7 +184,6 @@ private:
     Locations volumeLocations;
     Locations lightLocations;
     int eyeTextureLocation = -1;
-    float lightAreaShare = 1.0f; // the light buffer's draw area as a share of its side
     std::vector<float> slices; // this draw's slice positions, kept to reuse the storage
 };
 

@@ -1,7 +1,11 @@
 #include "Shader.h"
 
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -9,10 +13,117 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "Texture3D.h"
 
 namespace Brisvane {
 
+const std::vector<ShaderConstant> sharedShaderConstants = {
+    {"fleeceRadius", fleeceRadius},
+};
+
 namespace {
+
+// The name in an include line, `#include "Name.glsl"` alone on its line; none
+// for any other line.
+std::optional<std::string> includedName(const std::string& line) {
+    static const std::regex includeLine(R"re(\s*#\s*include\s+"([^"]*)"\s*)re");
+    std::smatch match;
+    if (!std::regex_match(line, match, includeLine))
+        return std::nullopt;
+    return match[1].str();
+}
+
+// Whether a piece's name keeps it inside the including file's folder: a
+// relative path with no ".." part.
+bool staysInsideFolder(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.is_absolute())
+        return false;
+    for (const std::filesystem::path& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// The folder part of a path, with its final slash ("" for a bare name).
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A GLSL float literal that reads back as exactly `value`: the shortest such
+// digits, with a decimal point when they have none.
+std::string glslFloat(float value) {
+    char digits[32];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    std::string literal(digits, end.ptr);
+    if (literal.find_first_of(".e") == std::string::npos)
+        literal += ".0";
+    return literal;
+}
+
+// readShaderSource's text as its lines (the newline before each removed).
+std::vector<std::string> sourceLines(const std::string& source) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < source.size();) {
+        const std::size_t end = source.find('\n', start + 1);
+        lines.push_back(source.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+        start = end == std::string::npos ? source.size() : end;
+    }
+    return lines;
+}
+
+// Puts the pieces that one stage includes into its text (see loadShaderSource).
+class IncludeExpander {
+public:
+    IncludeExpander(const std::string& stagePath, const std::vector<ShaderConstant>& constants)
+        : constants(constants) {
+        included.insert(std::filesystem::path(stagePath).lexically_normal());
+    }
+
+    // The text of the file at `path` (readShaderSource's `source`) with its
+    // include lines expanded. The compiler numbers the file's first line
+    // `firstLine` in source string `sourceNumber`.
+    std::string expand(const std::string& source, const std::string& path, int sourceNumber, int firstLine) {
+        const std::vector<std::string> lines = sourceLines(source);
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::optional<std::string> name = includedName(lines[i]);
+            if (!name) {
+                text += "\n" + lines[i];
+                continue;
+            }
+            const int nextLine = firstLine + static_cast<int>(i) + 1;
+            text += piece(*name, path) + "\n#line " + std::to_string(nextLine) + " " + std::to_string(sourceNumber);
+        }
+        return text;
+    }
+
+private:
+    // What replaces the line that includes `name` into the file at `path`:
+    // the piece's text, numbered from its own first line, or nothing.
+    std::string piece(const std::string& name, const std::string& path) {
+        if (!staysInsideFolder(name)) {
+            std::printf("Cannot include \"%s\" in %s: a piece must lie in the file's own folder or below\n",
+                        name.c_str(), path.c_str());
+            return std::string();
+        }
+        const std::string piecePath = folderOf(path) + name;
+        if (!included.insert(std::filesystem::path(piecePath).lexically_normal()).second)
+            return std::string();
+        std::string text;
+        if (piecesSoFar == 0)
+            for (const ShaderConstant& constant : constants)
+                text += "\nconst float " + constant.name + " = " + glslFloat(constant.value) + ";";
+        const int sourceNumber = ++piecesSoFar;
+        text += "\n#line 1 " + std::to_string(sourceNumber);
+        return text + expand(readShaderSource(piecePath), piecePath, sourceNumber, 1);
+    }
+
+    const std::vector<ShaderConstant>& constants;
+    std::set<std::filesystem::path> included; // the stage's file and the pieces so far
+    int piecesSoFar = 0;
+};
 
 // Prints a shader's or a program's info log when the driver has one.
 void printInfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
@@ -37,16 +148,18 @@ GLuint compileAndAttach(GLuint program, GLuint shader, const std::string& source
 }
 
 // Vertex and fragment stages: the shader object exists before its file is read.
-GLuint addStage(GLuint program, GLenum type, const std::string& path) {
+GLuint addStage(GLuint program, GLenum type, const std::string& path,
+                const std::vector<ShaderConstant>& constants) {
     const GLuint shader = glCreateShader(type);
-    const std::string source = readShaderSource(path);
+    const std::string source = loadShaderSource(path, constants);
     std::printf("Compiling shader : %s\n", path.c_str());
     return compileAndAttach(program, shader, source);
 }
 
-GLuint addGeometryStage(GLuint program, const std::string& path) {
+GLuint addGeometryStage(GLuint program, const std::string& path,
+                        const std::vector<ShaderConstant>& constants) {
     std::printf("Compiling shader : %s\n", path.c_str());
-    const std::string source = readShaderSource(path);
+    const std::string source = loadShaderSource(path, constants);
     const GLuint shader = glCreateShader(GL_GEOMETRY_SHADER);
     compileAndAttach(program, shader, source);
     // The geometry stage turns each point into a four-corner strip. The
@@ -61,9 +174,9 @@ GLuint addGeometryStage(GLuint program, const std::string& path) {
 
 } // namespace
 
-Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
-               const std::string& geometryPath)
-    : id(buildProgram(vertexPath, fragmentPath, geometryPath)) {}
+Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath,
+               const std::vector<ShaderConstant>& constants)
+    : id(buildProgram(vertexPath, fragmentPath, geometryPath, constants)) {}
 
 Shader::~Shader() { glDeleteProgram(id); }
 
@@ -72,16 +185,16 @@ void Shader::bind() { glUseProgram(id); }
 void Shader::unbind() {}
 
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
-                          const std::string& geometryPath) {
+                          const std::string& geometryPath, const std::vector<ShaderConstant>& constants) {
     std::printf("Linking program\n");
     const GLuint program = glCreateProgram();
     std::vector<GLuint> stages;
     if (!vertexPath.empty())
-        stages.push_back(addStage(program, GL_VERTEX_SHADER, vertexPath));
+        stages.push_back(addStage(program, GL_VERTEX_SHADER, vertexPath, constants));
     if (!fragmentPath.empty())
-        stages.push_back(addStage(program, GL_FRAGMENT_SHADER, fragmentPath));
+        stages.push_back(addStage(program, GL_FRAGMENT_SHADER, fragmentPath, constants));
     if (!geometryPath.empty())
-        stages.push_back(addGeometryStage(program, geometryPath));
+        stages.push_back(addGeometryStage(program, geometryPath, constants));
 
     glLinkProgram(program);
     printInfoLog(program, glGetProgramiv, glGetProgramInfoLog);
@@ -105,6 +218,12 @@ std::string readShaderSource(const std::string& path) {
     while (std::getline(file, line))
         source += "\n" + line;
     return source;
+}
+
+std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants) {
+    // The text compiled starts with an empty line: the file's first line is
+    // the compiler's second.
+    return IncludeExpander(path, constants).expand(readShaderSource(path), path, 0, 2);
 }
 
 } // namespace Brisvane

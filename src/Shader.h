@@ -1,18 +1,32 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "IResource.h"
 
 namespace Brisvane {
 
+// A number that the GLSL shares with the C++ code, written once, on the C++
+// side: a stage that includes a shader piece gets it declared ahead of its
+// first piece as `const float <name> = <value>;`.
+struct ShaderConstant {
+    std::string name;
+    float value;
+};
+
+// The values every program is built with, unless told otherwise (see
+// loadShaderSource): fleeceRadius (Texture3D.h).
+extern const std::vector<ShaderConstant> sharedShaderConstants;
+
 // A linked GLSL program built from up to three source files. Compile and link
 // logs are printed, never acted on: a broken program simply draws nothing.
 class Shader : public IResource {
 public:
-    // Builds the program; an empty path leaves that stage out.
-    Shader(const std::string& vertexPath, const std::string& fragmentPath,
-           const std::string& geometryPath);
+    // Builds the program; an empty path leaves that stage out. The stages'
+    // pieces see `constants`.
+    Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath,
+           const std::vector<ShaderConstant>& constants = sharedShaderConstants);
     ~Shader() override;
 
     // Makes the program current.
@@ -24,12 +38,29 @@ public:
 };
 
 // Compiles the non-empty stages (vertex, fragment, geometry), attaches them to
-// a new program and links it, printing every step and non-empty log.
+// a new program and links it, printing every step and non-empty log. Each
+// stage's source is loadShaderSource's text.
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
-                          const std::string& geometryPath);
+                          const std::string& geometryPath,
+                          const std::vector<ShaderConstant>& constants = sharedShaderConstants);
 
 // The file's lines, each preceded by a newline; empty (after a message and a
 // wait for Enter) when the file cannot be opened.
 std::string readShaderSource(const std::string& path);
+
+// The text compiled for the stage in `path`: readShaderSource's, in which each
+// include line, `#include "Name.glsl"` alone on its line, is replaced by that
+// piece's text, read the same way (a missing piece is reported the same way
+// and adds nothing). The name is taken from the including file's folder and
+// must stay inside it: an absolute name or one with a ".." part is refused
+// with a message, and the line adds nothing. A piece comes into a stage once:
+// a second include of it, or one that would loop, adds nothing. The first
+// piece is preceded by `constants`. `#line` directives keep the compiler's
+// line numbers: a piece's lines carry their own numbers (source string 1, 2,
+// ... in the order the pieces come, where the driver shows it), and the lines
+// after a piece the numbers they would have without it. A file without
+// include lines gives readShaderSource's text unchanged.
+std::string loadShaderSource(const std::string& path,
+                             const std::vector<ShaderConstant>& constants = sharedShaderConstants);
 
 } // namespace Brisvane

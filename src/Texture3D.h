@@ -18,8 +18,16 @@ std::vector<float> buildVolume(int volumeKind);
 unsigned char volumeComponentToByte(float component);
 
 // The volume as RGBA bytes in upload order: texel (z * volumeSize + x) * volumeSize + y,
-// so the texture's s runs along y, t along x and r along z.
+// so the texture's s runs along y, t along x and r along z. The fleece shaders
+// read it through volumePosition in resources/shaders/Fleece.glsl, whose .yxz
+// swizzle undoes this order.
 std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume);
+
+// Where the fleece ends, in the coordinates of the slice cube that the volume
+// is drawn in (-0.5..0.5 across it): the fleece shaders' envelope is zero from
+// this distance from the centre on, so nothing beyond it shows or absorbs
+// light. The shaders get it from here (sharedShaderConstants in Shader.cpp).
+constexpr float fleeceRadius = 0.48f;
 
 // The volumeSize x volumeSize x volumeSize RGBA8 fur volume of one sheep.
 class Texture3D : public ITexture {

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -14,7 +16,9 @@
 #include "Material3D.h"
 #include "RenderPasses.h"
 #include "RenderScene.h"
+#include "ResourceCache.h"
 #include "SceneFiles.h"
+#include "Shader.h"
 #include "Texture3D.h"
 
 using namespace Brisvane;
@@ -29,7 +33,7 @@ const std::string volumeFragmentShader = "resources/shaders/VolumeRendering.frag
 const glm::mat4 sheepModel = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
 
 // The fur material with its slice steps observed: the blending in force right
-// after each eye slice, and the number of slices.
+// after each eye slice and after the composition, and the number of slices.
 class ObservedFur : public Material3D {
 public:
     // Without a kind the material has no volume yet.
@@ -44,24 +48,31 @@ public:
     std::vector<EyeBlend> eyeSlices;
     int lightSlices = 0;
     std::vector<float> signs;
+    std::vector<EyeBlend> compositions;
 
 protected:
-    void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P,
-                      float sign, float samplingRate, const glm::mat4& lightView,
-                      const glm::mat4& lightProjection) override {
-        Material3D::drawEyeSlice(sliceModel, M, V, P, sign, samplingRate, lightView, lightProjection);
+    void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) override {
+        Material3D::drawEyeSlice(sliceModel, region, wool);
+        eyeSlices.push_back(currentBlend());
+        signs.push_back(wool.slicing.sign);
+    }
+    void drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) override {
+        Material3D::drawLightSlice(sliceModel, region, wool);
+        ++lightSlices;
+    }
+    void compositeFur(FrameBuffer& view, const PixelRect& region) override {
+        Material3D::compositeFur(view, region);
+        compositions.push_back(currentBlend());
+    }
+
+private:
+    static EyeBlend currentBlend() {
         EyeBlend blend{glIsEnabled(GL_BLEND) == GL_TRUE, 0, 0, 0, 0};
         glGetIntegerv(GL_BLEND_SRC_RGB, &blend.sourceColour);
         glGetIntegerv(GL_BLEND_DST_RGB, &blend.destinationColour);
         glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend.sourceAlpha);
         glGetIntegerv(GL_BLEND_DST_ALPHA, &blend.destinationAlpha);
-        eyeSlices.push_back(blend);
-        signs.push_back(sign);
-    }
-    void drawLightSlice(const glm::mat4& sliceModel, const glm::mat4& M, float samplingRate,
-                        const glm::mat4& lightView, const glm::mat4& lightProjection) override {
-        Material3D::drawLightSlice(sliceModel, M, samplingRate, lightView, lightProjection);
-        ++lightSlices;
+        return blend;
     }
 };
 
@@ -205,21 +216,39 @@ TEST_F(FurScene, WithoutFurBlendingSlicesOverwriteAndWireframeDrawsLines) {
     EXPECT_EQ(renderedVertices, static_cast<int>(fur.eyeSlices.size()) * 12 + 6);
 }
 
-TEST_F(FurScene, LeavesCullingAndDepthWritesOnAndCompositesPremultiplied) {
+TEST_F(FurScene, LeavesTheEnginesStateAndCompositesPremultiplied) {
     ObservedFur fur(0);
     viewFrom({2, 1, 2});
+    // A blend function no step of the wool uses, to see it come back.
+    glBlendFuncSeparate(GL_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_ALPHA, GL_CONSTANT_ALPHA);
     drawFur(fur);
+    ASSERT_EQ(fur.compositions.size(), 1u);
+    EXPECT_TRUE(fur.compositions[0].enabled);
+    EXPECT_EQ(fur.compositions[0].sourceColour, GL_ONE);
+    EXPECT_EQ(fur.compositions[0].destinationColour, GL_SRC_ALPHA);
+
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
-    GLint source = 0, destination = 0, frameBuffer = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    GLint depthFunction = 0, frameBuffer = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-    EXPECT_EQ(source, GL_ONE);
-    EXPECT_EQ(destination, GL_SRC_ALPHA);
+    EXPECT_EQ(depthFunction, GL_LESS);
     EXPECT_EQ(static_cast<unsigned>(frameBuffer), cameraManager.views[0].frameBuffer->id);
+    GLint blend[4] = {};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+    EXPECT_EQ(blend[0], GL_SRC_COLOR);
+    EXPECT_EQ(blend[1], GL_DST_COLOR);
+    EXPECT_EQ(blend[2], GL_ONE_MINUS_DST_ALPHA);
+    EXPECT_EQ(blend[3], GL_CONSTANT_ALPHA);
+    glBlendFunc(GL_ONE, GL_ZERO);
 }
 
 TEST_F(FurScene, WoolIsHiddenBehindWhatTheViewAlreadyHolds) {
@@ -282,21 +311,17 @@ public:
     using ObservedFur::ObservedFur;
 
 protected:
-    void drawEyeSlice(const glm::mat4& sliceModel, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P,
-                      float sign, float samplingRate, const glm::mat4& lightView,
-                      const glm::mat4& lightProjection) override {
+    void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect&, const WoolDraw& wool) override {
         if (eyeSlices.empty()) {
             // The eye buffer is still bound from its clear: clear all of it.
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        furRegion = wholeView();
-        ObservedFur::drawEyeSlice(sliceModel, M, V, P, sign, samplingRate, lightView, lightProjection);
+        ObservedFur::drawEyeSlice(sliceModel, wholeView(), wool);
     }
-    void compositeFur(int player) override {
-        furRegion = wholeView();
-        ObservedFur::compositeFur(player);
+    void compositeFur(FrameBuffer& view, const PixelRect&) override {
+        ObservedFur::compositeFur(view, wholeView());
     }
 
 private:
@@ -366,4 +391,83 @@ TEST_F(FurScene, SheepOutOfSightIsSkippedOnlyWithCulling) {
         }
     }
     cullingEnabled = true;
+}
+
+namespace {
+
+// Both fleece programs built with `radius` in place of the C++ fleeceRadius,
+// put in the resource cache, where the fur material takes its programs from,
+// for the object's lifetime.
+class FleeceProgramsWithRadius {
+public:
+    explicit FleeceProgramsWithRadius(float radius) {
+        std::vector<ShaderConstant> constants = sharedShaderConstants;
+        for (ShaderConstant& constant : constants)
+            if (constant.name == "fleeceRadius")
+                constant.value = radius;
+        for (const char* stem : {"VolumeRendering", "VolumeLightRendering"}) {
+            const std::string vertex = std::string("resources/shaders/") + stem + ".vertexshader";
+            const std::string fragment = std::string("resources/shaders/") + stem + ".fragmentshader";
+            const std::string key = vertex + fragment;
+            saved[key] = shaderCache[key];
+            shaderCache[key] = std::make_shared<Shader>(vertex, fragment, "", constants);
+        }
+    }
+    ~FleeceProgramsWithRadius() {
+        for (const auto& [key, program] : saved) {
+            if (program)
+                shaderCache[key] = program;
+            else
+                shaderCache.erase(key);
+        }
+    }
+    FleeceProgramsWithRadius(const FleeceProgramsWithRadius&) = delete;
+    FleeceProgramsWithRadius& operator=(const FleeceProgramsWithRadius&) = delete;
+
+private:
+    std::map<std::string, std::shared_ptr<Shader>> saved; // what the cache held (null: nothing)
+};
+
+// Pixels whose colour is not the views' green background.
+int woolPixels(const Picture& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y, 0) != 51 || picture.at(x, y, 1) != 153 || picture.at(x, y, 2) != 51)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// The shaders take the fleece's edge from the C++ side: programs built with a
+// smaller radius draw a smaller ball, with no wool where the game's radius has it.
+TEST_F(FurScene, FleeceEndsAtTheRadiusItsProgramsAreBuiltWith) {
+    const glm::vec3 eye(0.0f, 0.6f, 2.2f);
+    const glm::vec3 toEye = glm::normalize(eye);
+    const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toEye));
+    const glm::vec3 up = glm::cross(toEye, across);
+    struct Case {
+        float radius;
+        bool woolAtThreeTenths; // 0.36 units from the centre, across the view
+    };
+    const Case cases[] = {{fleeceRadius, true}, {0.3f, false}};
+    int woolAtGameRadius = 0;
+    for (const Case& c : cases) {
+        const FleeceProgramsWithRadius programs(c.radius);
+        ObservedFur fur(0);
+        viewFrom(eye);
+        drawFur(fur);
+        const Picture picture = viewPicture(0);
+        for (int step = 0; step < 16; ++step) {
+            const float angle = static_cast<float>(step) * 3.14159265f / 8.0f;
+            const glm::ivec2 p = pixelOf(0, 0.36f * (std::cos(angle) * across + std::sin(angle) * up));
+            const bool wool = picture.at(p.x, p.y, 0) != 51 || picture.at(p.x, p.y, 1) != 153;
+            EXPECT_EQ(wool, c.woolAtThreeTenths) << "radius " << c.radius << ", direction " << step;
+        }
+        if (c.radius == fleeceRadius)
+            woolAtGameRadius = woolPixels(picture);
+        else
+            EXPECT_LT(woolPixels(picture), woolAtGameRadius * 3 / 4) << "radius " << c.radius;
+    }
 }

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleInput.h"
-#include "TestSupport.h"
 #include "GlTestContext.h"
 #include "Shader.h"
+#include "TestFiles.h"
+#include "TestSupport.h"
 
 using namespace Brisvane;
 using testsupport::GlTest;
@@ -181,4 +182,58 @@ TEST_F(ShaderTest, MissingGeometryFilePrintsItsCompilingLineFirst) {
     GLint attached = 0;
     glGetProgramiv(shader.id, GL_ATTACHED_SHADERS, &attached);
     EXPECT_EQ(attached, 3);
+}
+
+namespace {
+
+// The line of `output` that mentions `name` (empty when none does).
+std::string lineMentioning(const std::string& output, const std::string& name) {
+    const std::size_t at = output.find(name);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t start = output.rfind('\n', at) + 1; // npos + 1 is 0
+    return output.substr(start, output.find('\n', at) - start);
+}
+
+// The line number in a compile log line such as "0:12(5): error: ...".
+std::string reportedLine(const std::string& logLine) {
+    const std::size_t colon = logLine.find(':');
+    return logLine.substr(colon + 1, logLine.find('(') - colon - 1);
+}
+
+} // namespace
+
+TEST_F(ShaderTest, CompileErrorsGiveTheLinesOfTheFileTheyAreIn) {
+    testsupport::TempDir folder;
+    testsupport::writeInto(folder, "Piece.glsl", "// A piece.\nfloat fromPiece() { return undeclaredInPiece; }\n");
+    const std::string stageLines = "out vec4 color;\nvoid main() { color = vec4(undeclaredInStage); }\n";
+    const std::string withPiece = testsupport::writeInto(
+        folder, "with.fragmentshader", "#version 330 core\n#include \"Piece.glsl\"\n" + stageLines);
+    const std::string withoutPiece =
+        testsupport::writeInto(folder, "without.fragmentshader", "#version 330 core\n\n" + stageLines);
+
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    { Shader shader("", withPiece, ""); }
+    const std::string included = capture.text();
+    testsupport::CapturedStream captureAgain(testsupport::CapturedStream::out);
+    { Shader shader("", withoutPiece, ""); }
+    const std::string alone = captureAgain.text();
+
+    // The piece's error names the piece's own line; the stage's the line it
+    // has without the piece.
+    EXPECT_EQ(reportedLine(lineMentioning(included, "undeclaredInPiece")), "2") << included;
+    const std::string stageLine = reportedLine(lineMentioning(alone, "undeclaredInStage"));
+    EXPECT_FALSE(stageLine.empty()) << alone;
+    EXPECT_EQ(reportedLine(lineMentioning(included, "undeclaredInStage")), stageLine) << included;
+}
+
+TEST_F(ShaderTest, MissingPieceIsReportedBeforeItsStagesCompilingLine) {
+    testsupport::detachStdin();
+    testsupport::TempDir folder;
+    const std::string fragment = testsupport::writeInto(
+        folder, "stage.fragmentshader", "#version 330 core\n#include \"Gone.glsl\"\nvoid main() {}\n");
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    { Shader shader("", fragment, ""); }
+    EXPECT_EQ(capture.text(), "Linking program\nImpossible to open " + folder.file("Gone.glsl") +
+                                  ". Are you in the right directory?\nCompiling shader : " + fragment + "\n");
 }

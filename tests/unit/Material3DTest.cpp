@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -10,8 +11,9 @@
 #include "Camera.h"
 #include "GlmExpect.h"
 #include "Material3D.h"
+#include "Shader.h"
 #include "TestPaths.h"
-#include "TestSupport.h"
+#include "Texture3D.h"
 #include "Transform.h"
 
 using testsupport::expectVecNear;
@@ -228,14 +230,20 @@ TEST(FleeceBounds, SliceSquareHoldsTheCutThroughTheFleece) {
         EXPECT_NEAR(fleeceSliceHalfWidth(c.z, c.reach), c.halfWidth, 1e-5f) << "z " << c.z << " reach " << c.reach;
 }
 
-TEST(FleeceBounds, RadiusIsWhereTheShadersEnvelopeEnds) {
-    // Both fleece shaders fade the wool out to nothing at fleeceRadius from the centre.
+TEST(FleeceBounds, BothFleeceShadersEndTheEnvelopeAtTheCppRadius) {
+    // The text each fleece shader is compiled from declares fleeceRadius once,
+    // with the C++ value, and the envelope fades the wool out to nothing there
+    // (the gl tests draw the fleece with another radius).
+    const std::string declaration = "const float fleeceRadius = ";
     for (const char* shader : {"VolumeRendering", "VolumeLightRendering"}) {
-        const std::string source = testsupport::readFile(std::string(HOLLOWBRAKE_SOURCE_DIR) +
-                                                         "/resources/shaders/" + shader + ".fragmentshader");
-        EXPECT_NE(source.find("float depth = 0.48 - length(cube)"), std::string::npos) << shader;
+        const std::string source = loadShaderSource(std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/" +
+                                                    shader + ".fragmentshader");
+        const std::size_t declared = source.find(declaration);
+        ASSERT_NE(declared, std::string::npos) << shader;
+        EXPECT_EQ(source.find(declaration, declared + 1), std::string::npos) << shader;
+        EXPECT_EQ(std::strtof(source.c_str() + declared + declaration.size(), nullptr), fleeceRadius) << shader;
+        EXPECT_NE(source.find("float depth = fleeceRadius - length(cube)"), std::string::npos) << shader;
     }
-    EXPECT_EQ(fleeceRadius, 0.48f);
 }
 
 // Below full render scale the wool does less work; at full scale it does
