@@ -45,19 +45,19 @@ constexpr int smallestLightBufferSize = 64;
 
 void setScissor(const PixelRect& r) { glScissor(r.x, r.y, r.width, r.height); }
 
-// Ends a step of the wool's draw with the engine's drawing state (depth test
-// and blending on, back faces culled, depth writes on, no scissor) and the
-// blend function in force when the step began: every material sets the one
-// it needs, and the wool leaves none of its own behind.
-class EngineStateAfterStep {
+// Ends the wool's draw with the engine's drawing state (depth test and
+// blending on, back faces culled, depth writes on, no scissor) and the blend
+// function in force when it began: every material sets the one it needs, and
+// the wool leaves none of its own behind.
+class EngineStateAfterWool {
 public:
-    EngineStateAfterStep() {
+    EngineStateAfterWool() {
         glGetIntegerv(GL_BLEND_SRC_RGB, &sourceColour);
         glGetIntegerv(GL_BLEND_DST_RGB, &destinationColour);
         glGetIntegerv(GL_BLEND_SRC_ALPHA, &sourceAlpha);
         glGetIntegerv(GL_BLEND_DST_ALPHA, &destinationAlpha);
     }
-    ~EngineStateAfterStep() {
+    ~EngineStateAfterWool() {
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
@@ -65,8 +65,8 @@ public:
         glBlendFuncSeparate(static_cast<GLenum>(sourceColour), static_cast<GLenum>(destinationColour),
                             static_cast<GLenum>(sourceAlpha), static_cast<GLenum>(destinationAlpha));
     }
-    EngineStateAfterStep(const EngineStateAfterStep&) = delete;
-    EngineStateAfterStep& operator=(const EngineStateAfterStep&) = delete;
+    EngineStateAfterWool(const EngineStateAfterWool&) = delete;
+    EngineStateAfterWool& operator=(const EngineStateAfterWool&) = delete;
 
 private:
     GLint sourceColour = GL_ONE, destinationColour = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
@@ -280,13 +280,15 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     // out of sight is skipped.
     if (cullingEnabled && wool.furRegion.empty())
         return;
+    const EngineStateAfterWool restore;
     prepareBuffers(view, wool);
+    useWoolDepthAndFaces();
     drawSlices(wool);
-    composite(view, wool);
+    compositeFur(*view.frameBuffer, wool.furRegion);
 }
 
 WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    const float renderScale = cameraManager.getRenderScale();
+    const float renderScale = frameRenderState.renderScale;
     WoolDraw wool;
     wool.M = M;
     wool.V = V;
@@ -327,8 +329,6 @@ void Material3D::prepareBuffers(PlayerView& view, const WoolDraw& wool) {
 }
 
 void Material3D::drawSlices(const WoolDraw& wool) {
-    const EngineStateAfterStep restore;
-    useWoolDepthAndFaces();
     fillSlicePositions(wool.slicing.step, slices);
     // Each slice is lit by the light the slices before it left. At a lower
     // render scale the light buffer takes the slices in groups: the eye slices
@@ -346,12 +346,6 @@ void Material3D::drawSlices(const WoolDraw& wool) {
         for (size_t i = 0; i < count; ++i)
             drawLightSlice(group[i].model, group[i].lightRegion, wool);
     }
-}
-
-void Material3D::composite(PlayerView& view, const WoolDraw& wool) {
-    const EngineStateAfterStep restore;
-    useWoolDepthAndFaces();
-    compositeFur(*view.frameBuffer, wool.furRegion);
 }
 
 void Material3D::drawShadow(const glm::mat4&, const glm::mat4&, const glm::mat4&) {}

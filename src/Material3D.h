@@ -166,10 +166,8 @@ private:
     // areas and clears them: the light buffer to the light's colour, the eye
     // buffer around the fur region to no colour and full transmittance.
     void prepareBuffers(PlayerView& view, const WoolDraw& wool);
-    // Draws the stack of slices into both buffers.
+    // Draws the stack of slices into both buffers; compositeFur follows.
     void drawSlices(const WoolDraw& wool);
-    // Blends the eye buffer over the view.
-    void composite(PlayerView& view, const WoolDraw& wool);
 
     std::shared_ptr<Shader> volumeProgram;
     std::shared_ptr<Shader> lightProgram;

@@ -23,6 +23,7 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
+#include "HBGameManager.h"
 #include "LaunchSettings.h"
 #include "Material.h"
 #include "MeshBuilder.h"
@@ -330,14 +331,11 @@ void releaseFollowerCameras() {
     gameObjects.clear();
 }
 
-// The game's light, with a light box of half size `extent` around the origin.
+// The race's light, with a light box of half size `extent` around the origin
+// fitted to the shot instead of the course.
 void useGameLight(float extent) {
-    setLightDirection(0.0f, -1.0f, -1.0f);
-    lightColor = defaultLightColor;
-    ambientColor = defaultAmbientColor;
-    specularColor = defaultSpecularColor;
+    useRaceLight();
     lightProjection = glm::ortho(-extent, extent, -extent, extent, -extent * 1.5f, extent * 1.5f);
-    shadowSampleDistance = 5000.0f;
 }
 
 // Draws the objects' shadows into the shadow map, then the objects into the
