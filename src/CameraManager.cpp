@@ -51,6 +51,21 @@ ViewportRect viewportFor(const ViewRect& rect, int windowWidth, int windowHeight
     return viewport;
 }
 
+ViewSeams viewSeams(int playerCount, int windowWidth, int windowHeight, int thickness) {
+    ViewSeams seams;
+    if (playerCount < 2)
+        return seams;
+    // The seams lie where the rectangles meet: the viewports' own halves.
+    const ViewportRect first = viewportFor(viewRectFor(playerCount, 0), windowWidth, windowHeight);
+    const int middleRow = first.y + first.height; // player 0 is at the bottom
+    seams.lines[seams.count++] = {0, middleRow - thickness / 2, windowWidth, thickness};
+    if (playerCount > 2) {
+        const int middleColumn = viewportFor(viewRectFor(playerCount, 1), windowWidth, windowHeight).x;
+        seams.lines[seams.count++] = {middleColumn - thickness / 2, 0, thickness, windowHeight};
+    }
+    return seams;
+}
+
 TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount) {
     const int height = playerCount == 2 ? windowHeight / 2 : windowHeight;
     return {std::max(1, windowWidth), std::max(1, height)};

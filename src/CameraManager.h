@@ -42,6 +42,16 @@ ViewRect viewRectFor(int playerCount, int player);
 // floats and truncated. The all-zero rectangle gives an empty viewport.
 ViewportRect viewportFor(const ViewRect& rect, int windowWidth, int windowHeight);
 
+// The lines between the players' rectangles of a window of that size, each
+// `thickness` pixels across and centred on its seam (pixels, y from the
+// bottom): none for one player, the middle row for two, a cross for three
+// or four.
+struct ViewSeams {
+    ViewportRect lines[2];
+    int count = 0;
+};
+ViewSeams viewSeams(int playerCount, int windowWidth, int windowHeight, int thickness);
+
 // The size every player view renders at: the window, with half its height
 // (integer division, at least one pixel) when two players share it.
 struct TargetSize {

@@ -155,6 +155,17 @@ constexpr Rotation sheepStartRotation = aboutY(270.0f);
 constexpr Vec3 sheepScale{0.5f, 0.5f, 0.5f};
 constexpr int maxPlayers = 4;
 
+// The course map, seen from above with x to the right and z down the image:
+// the world rectangle it shows and its image (inside the resources folder),
+// mapPixelsPerUnit image pixels to a world unit.
+struct MapArea {
+    float minX, minZ; // the world point at the image's top-left corner
+    float width, depth; // world units along x and z
+};
+constexpr MapArea mapArea{-138.0f, -132.0f, 272.0f, 261.0f};
+constexpr int mapPixelsPerUnit = 2;
+constexpr const char* courseMapFile = "texures/coursemap.bmp";
+
 // Where player `player` (0 to 3) starts.
 glm::vec3 sheepStartPosition(int player);
 

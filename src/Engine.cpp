@@ -329,6 +329,8 @@ void drawFrame() {
     if (gameManager)
         gameManager->draw();
     cameraManager.composeViews();
+    if (gameManager)
+        gameManager->drawScreen();
 }
 
 double runLoopFrame(double previousTime) {

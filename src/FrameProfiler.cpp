@@ -30,6 +30,7 @@ const char* framePassName(FramePass pass) {
     case FramePass::WoolComposition: return "wool composition";
     case FramePass::Dust: return "dust";
     case FramePass::PlaceOverlay: return "place overlay";
+    case FramePass::Display: return "display";
     case FramePass::Composition: return "composition";
     case FramePass::Swap: return "swap";
     case FramePass::Count: break;

@@ -16,6 +16,7 @@ enum class FramePass {
     Dust,             // the particles
     PlaceOverlay,     // the place images of finished players
     Composition,      // the views copied into the window
+    Display,          // the race's display and map drawn over the window
     Swap,             // the buffer swap
     Count
 };

@@ -14,6 +14,9 @@ public:
     // Called once per frame after the per-player pass, before the composition.
     virtual void draw() = 0;
     virtual ~IGameManager() = default;
+    // Called once per frame after the composition: draws onto the window's
+    // own frame buffer at the window's resolution. Nothing by default.
+    virtual void drawScreen() {}
     // Whether this frame's draw will cover the whole of player's view with an
     // opaque image, so that the per-player pass need not draw the scene
     // beneath. Asked during the per-player pass; none by default.

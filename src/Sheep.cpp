@@ -185,7 +185,8 @@ void Sheep::applyControls(float dt) {
     const glm::vec2 input = controlInput(source.isKeyDown(forwardKey), source.isKeyDown(backKey),
                                          source.isKeyDown(leftKey), source.isKeyDown(rightKey),
                                          pad.read(source, playerIndex));
-
+    if (input.x != 0.0f || input.y != 0.0f)
+        pushed = true;
     body->applyCentralImpulse(toBullet(pushImpulse(directions, input, hasBonus, dt)));
 }
 

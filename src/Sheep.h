@@ -141,6 +141,7 @@ public:
     std::shared_ptr<Texture3D> furTexture;  // shared with the wool material
     int playerIndex;
     bool hasBonus = false;
+    bool pushed = false; // whether the player has pushed the sheep yet (the display shows the keys until then)
     RaceBonus* raceBonus = nullptr; // the race's pick-up, set by the game; none when null
     PadReader pad;                  // the pad of joystick playerIndex, as seen since it was plugged in
 };

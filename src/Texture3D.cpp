@@ -9,21 +9,6 @@ namespace Brisvane {
 
 namespace {
 
-struct FurColour {
-    float r, g, b;
-};
-
-// Each player's fleece has its own colour.
-FurColour furColour(int volumeKind) {
-    switch (volumeKind) {
-    case 0: return {0.8f, 0.8f, 0.8f};
-    case 1: return {0.2f, 0.2f, 0.2f};
-    case 2: return {0.5f, 0.2f, 0.2f};
-    case 3: return {0.4f, 0.3f, 0.0f};
-    default: return {0.5f, 0.5f, 0.5f};
-    }
-}
-
 // Distance of a cell from the centre cell of the grid; 1.0 is half the grid.
 float centreDistance(int x, int y, int z) {
     constexpr int centre = volumeSize / 2;
@@ -51,8 +36,18 @@ float furDensity(float d) {
 
 } // namespace
 
+FurColour woolColour(int volumeKind) {
+    switch (volumeKind) {
+    case 0: return {0.8f, 0.8f, 0.8f};
+    case 1: return {0.2f, 0.2f, 0.2f};
+    case 2: return {0.5f, 0.2f, 0.2f};
+    case 3: return {0.4f, 0.3f, 0.0f};
+    default: return {0.5f, 0.5f, 0.5f};
+    }
+}
+
 std::vector<float> buildVolume(int volumeKind) {
-    const FurColour colour = furColour(volumeKind);
+    const FurColour colour = woolColour(volumeKind);
     std::vector<float> volume(static_cast<std::size_t>(volumeSize) * volumeSize * volumeSize * 4);
     std::size_t i = 0;
     for (int x = 0; x < volumeSize; ++x)

@@ -9,6 +9,14 @@ namespace Brisvane {
 // Cells along each edge of a fur volume.
 constexpr int volumeSize = 100;
 
+struct FurColour {
+    float r, g, b;
+};
+
+// The colour of the fleece of `volumeKind` (a player index): each player's
+// has its own, which the race's display and map show them by.
+FurColour woolColour(int volumeKind);
+
 // A soft ball of fur density: RGBA floats, voxel (x, y, z) at index
 // ((x * volumeSize + y) * volumeSize + z) * 4. The colour depends on
 // `volumeKind` (a player index); the alpha noise draws from rand().

@@ -22,7 +22,7 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 LAYERS = [
     ("base", "maths, the course layout, command line, console, the engine's shared state (declarations only), "
              "input and sound, the render-scale governor",
-     ["Transform", "CourseLayout", "LaunchSettings", "ConsolePause", "QuitSignals", "BinaryFile", "PixelBounds",
+     ["Transform", "CourseLayout", "GlyphAtlasLayout", "LaunchSettings", "ConsolePause", "QuitSignals", "BinaryFile", "PixelBounds",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
@@ -31,7 +31,7 @@ LAYERS = [
       "FrameBuffer", "ResourceCache"]),
     ("rendering", "materials, the passes and the player views",
      ["IMaterial.h", "Material", "Material3D", "SkyboxMaterial", "RenderPasses", "ShadowCache",
-      "CameraManager", "BulletDebugDrawer"]),
+      "CameraManager", "BulletDebugDrawer", "ScreenBatch"]),
     ("scene", "the object tree and the cameras",
      ["GameObject", "Camera", "FollowerCamera"]),
     ("engine", "start-up, the frame loop and shut-down",
@@ -41,7 +41,7 @@ LAYERS = [
     ("course content", "the ground, the obstacles, the sheep and their dust",
      ["FixedBody", "Ground", "Barn", "Barrel", "Flag", "Scarecrow", "Stone", "StrawBale", "Tree", "Leg",
       "Sheep", "ParticleEmitter"]),
-    ("game", "the race", ["HBGameManager"]),
+    ("game", "the race", ["HBGameManager", "RaceDisplay", "CourseMap"]),
     ("program", "the entry point", ["main.cpp"]),
 ]
 

@@ -14,6 +14,8 @@ void generateGround(const std::string& resourcesDir);      // Ground.cpp       m
 void generateTextures(const std::string& resourcesDir);    // Textures.cpp     texures/*.bmp listed in its table
 void generateSky(const std::string& resourcesDir);         // Sky.cpp          models/skybox.obj, texures/posx.bmp ... negz.bmp
 void generatePlaceImages(const std::string& resourcesDir); // PlaceImages.cpp  texures/1.bmp ... 4.bmp
+void generateGlyphAtlas(const std::string& resourcesDir);  // GlyphAtlas.cpp   texures/glyphs.bmp
+void generateCourseMap(const std::string& resourcesDir);   // CourseMapImage.cpp texures/coursemap.bmp
 void generateDust(const std::string& resourcesDir);        // Dust.cpp         texures/dustParticle.DDS
 void generateMusic(const std::string& resourcesDir);       // Music.cpp        sounds/tundel_sheep_version.wav
 

@@ -3,11 +3,10 @@
 // over the whole view, so it is laid out for the usual 4:3 view and stored in a
 // square power-of-two texture (stretched back to 4:3 on screen).
 #include "AssetWriters.h"
+#include "FontFace.h"
 #include "Generators.h"
 #include "Procedural.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -67,31 +66,18 @@ struct Mask {
     }
 };
 
-// Owns the FreeType library and one face.
+// The place images' text: a face measured and drawn in layout units.
 class Font {
 public:
-    explicit Font(const char* path) {
-        if (FT_Init_FreeType(&library_) != 0)
-            throw std::runtime_error("cannot initialise FreeType");
-        if (FT_New_Face(library_, path, 0, &face_) != 0) {
-            FT_Done_FreeType(library_);
-            throw std::runtime_error(std::string("cannot load font ") + path);
-        }
-    }
-    ~Font() {
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    explicit Font(const char* path) : face_(path) {}
 
     // Width in layout units of `text` at `size` pixels per em.
     float measure(const char* text, int size) {
-        setSize(size);
+        face_.setPixelSize(size);
         float width = 0.0f;
         for (const char* c = text; *c; ++c) {
             loadGlyph(*c, FT_LOAD_DEFAULT);
-            width += face_->glyph->advance.x / 64.0f;
+            width += face_.glyph()->advance.x / 64.0f;
         }
         return width;
     }
@@ -100,14 +86,14 @@ public:
     // the layout baseline `baseline`; the glyphs are stretched vertically
     // like the rest of the design.
     void draw(Mask& mask, const char* text, int size, float left, float baseline) {
-        setSize(size);
+        face_.setPixelSize(size);
         FT_Matrix stretch{0x10000, 0, 0, static_cast<FT_Fixed>(rowsPerLayoutUnit * 0x10000)};
-        FT_Set_Transform(face_, &stretch, nullptr);
+        FT_Set_Transform(face_.face(), &stretch, nullptr);
         float penX = left;
         const float baselineRow = baseline * rowsPerLayoutUnit;
         for (const char* c = text; *c; ++c) {
             loadGlyph(*c, FT_LOAD_RENDER);
-            const FT_GlyphSlot glyph = face_->glyph;
+            const FT_GlyphSlot glyph = face_.glyph();
             const FT_Bitmap& bitmap = glyph->bitmap;
             const int x0 = static_cast<int>(std::lround(penX)) + glyph->bitmap_left;
             const int y0 = static_cast<int>(std::lround(baselineRow)) - glyph->bitmap_top;
@@ -122,21 +108,15 @@ public:
             }
             penX += glyph->advance.x / 64.0f;
         }
-        FT_Set_Transform(face_, nullptr, nullptr);
+        FT_Set_Transform(face_.face(), nullptr, nullptr);
     }
 
 private:
-    void setSize(int size) {
-        if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0)
-            throw std::runtime_error(std::string("cannot size font ") + fontPath);
-    }
     void loadGlyph(char c, FT_Int32 flags) {
-        if (FT_Load_Char(face_, static_cast<FT_ULong>(static_cast<unsigned char>(c)), flags) != 0)
-            throw std::runtime_error(std::string("cannot render a glyph of ") + fontPath);
+        face_.loadGlyph(static_cast<unsigned char>(c), flags);
     }
 
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    FontFace face_;
 };
 
 // Grows a mask by an elliptical pen of `radius` layout units (round on screen).

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         assetgen::generateTextures(resources);
         assetgen::generateSky(resources);
         assetgen::generatePlaceImages(resources);
+        assetgen::generateGlyphAtlas(resources);
+        assetgen::generateCourseMap(resources);
         assetgen::generateDust(resources);
         assetgen::generateMusic(resources);
         if (argc == 3)

@@ -1,0 +1,69 @@
+#include "CourseMap.h"
+
+#include <algorithm>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/vec4.hpp>
+
+#include "CourseLayout.h"
+#include "GlyphAtlasLayout.h"
+#include "Texture3D.h"
+
+namespace Brisvane {
+
+namespace {
+
+const glm::vec4 frameColour(0.04f, 0.05f, 0.08f, 1.0f);
+const glm::vec4 dotOutline(0.98f, 0.98f, 0.96f, 1.0f);
+const glm::vec4 untinted(1.0f, 1.0f, 1.0f, 1.0f);
+
+} // namespace
+
+CourseMap::CourseMap() : image(std::string("resources/") + CourseLayout::courseMapFile, GL_LINEAR) {}
+
+ScreenRect CourseMap::mapRect(const ViewportRect& area, int windowHeight) {
+    using CourseLayout::mapArea;
+    const int margin = std::max(4, std::min(area.width, area.height) / 24);
+    const float roomWidth = static_cast<float>(std::max(0, area.width - 2 * margin));
+    const float roomHeight = static_cast<float>(std::max(0, area.height - 2 * margin));
+    const float scale = std::min(roomWidth / mapArea.width, roomHeight / mapArea.depth);
+    const int width = static_cast<int>(mapArea.width * scale);
+    const int height = static_cast<int>(mapArea.depth * scale);
+    const int areaTop = windowHeight - (area.y + area.height);
+    return {area.x + (area.width - width) / 2, areaTop + (area.height - height) / 2, width, height};
+}
+
+glm::vec2 CourseMap::mapPoint(const ScreenRect& rect, float x, float z) {
+    using CourseLayout::mapArea;
+    const float u = std::clamp((x - mapArea.minX) / mapArea.width, 0.0f, 1.0f);
+    const float v = std::clamp((z - mapArea.minZ) / mapArea.depth, 0.0f, 1.0f);
+    return {static_cast<float>(rect.x) + u * static_cast<float>(rect.width),
+            static_cast<float>(rect.y) + v * static_cast<float>(rect.height)};
+}
+
+int CourseMap::dotSizeIndex(const ScreenRect& rect) {
+    // The disc is about half a line across: a dot of about a thirtieth of the map.
+    return GlyphAtlasLayout::sizeIndexForLineHeight(rect.height / 12);
+}
+
+void CourseMap::add(ScreenBatch& batch, const ViewportRect& area, int windowHeight,
+                    const std::vector<glm::vec3>& positions) {
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    batch.addRect({area.x, windowHeight - (area.y + area.height), area.width, area.height}, frameColour);
+    const ScreenRect rect = mapRect(area, windowHeight);
+    batch.setImage(&image);
+    batch.addImage(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+                   static_cast<float>(rect.height), 0.0f, 0.0f, 1.0f, 1.0f, untinted);
+    const int dot = dotSizeIndex(rect);
+    const int outline = std::min(dot + 2, GlyphAtlasLayout::sizeCount - 1);
+    for (size_t player = 0; player < positions.size(); ++player) {
+        const glm::vec2 at = mapPoint(rect, positions[player].x, positions[player].z);
+        const FurColour wool = woolColour(static_cast<int>(player));
+        batch.addMarker(at.x, at.y, outline, dotOutline);
+        batch.addMarker(at.x, at.y, dot, {wool.r, wool.g, wool.b, 1.0f});
+    }
+}
+
+} // namespace Brisvane

@@ -1,0 +1,173 @@
+#include "RaceDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/vec4.hpp>
+
+#include "CameraManager.h"
+#include "GlyphAtlasLayout.h"
+#include "Texture3D.h"
+
+namespace Brisvane {
+
+namespace {
+
+namespace Atlas = GlyphAtlasLayout;
+
+const glm::vec4 panelColour(0.04f, 0.05f, 0.08f, 0.62f);
+const glm::vec4 textColour(0.97f, 0.97f, 0.95f, 1.0f);
+const glm::vec4 finishColour(1.0f, 0.84f, 0.30f, 1.0f);
+const glm::vec4 seamColour(0.05f, 0.05f, 0.07f, 1.0f);
+const glm::vec4 darkInk(0.05f, 0.05f, 0.05f, 1.0f);
+const glm::vec4 badgeFrame(0.92f, 0.92f, 0.90f, 1.0f); // sets off dark wool from the dark panel
+
+// A view's lines are about this share of its height.
+constexpr int linesPerView = 16;
+
+glm::vec4 woolBadgeColour(int player) {
+    const FurColour wool = woolColour(player);
+    return {wool.r, wool.g, wool.b, 1.0f};
+}
+
+// Dark ink on light wool, light ink on dark wool.
+glm::vec4 inkOn(const glm::vec4& background) {
+    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
+    return luminance > 0.45f ? darkInk : textColour;
+}
+
+// The layout at one atlas size; `fits` says whether both panels fit side by side.
+ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const ReadoutTexts& texts, int sizeIndex,
+                           bool& fits) {
+    ReadoutLayout layout;
+    layout.texts = texts;
+    layout.sizeIndex = sizeIndex;
+    const int line = Atlas::lineHeight(sizeIndex);
+    const int margin = std::max(3, line / 3);
+    const int pad = std::max(2, line / 4);
+    const int badgePad = std::max(2, line / 6);
+    const int viewTop = windowHeight - (view.y + view.height);
+
+    const int badgeWidth = ScreenBatch::textWidth(sizeIndex, texts.badge) + 2 * badgePad;
+    const int firstLine = badgeWidth + ScreenBatch::textWidth(sizeIndex, texts.keys);
+    const int secondLine = ScreenBatch::textWidth(sizeIndex, texts.place);
+    layout.leftPanel = {view.x + margin, viewTop + margin, 2 * pad + std::max(firstLine, secondLine),
+                        3 * pad + 2 * line};
+    layout.badge = {layout.leftPanel.x + pad, layout.leftPanel.y + pad, badgeWidth, line};
+    layout.badgeTextX = layout.badge.x + badgePad;
+    layout.keysX = layout.badge.x + badgeWidth;
+    layout.firstLineY = layout.badge.y;
+    layout.placeX = layout.leftPanel.x + pad;
+    layout.secondLineY = layout.firstLineY + line + pad;
+
+    const int clockWidth = ScreenBatch::textWidth(sizeIndex, texts.clock) + 2 * pad;
+    layout.rightPanel = {view.x + view.width - margin - clockWidth, viewTop + margin, clockWidth, line + 2 * pad};
+    layout.clockX = layout.rightPanel.x + pad;
+    fits = layout.leftPanel.width + layout.rightPanel.width + 3 * margin <= view.width &&
+           layout.leftPanel.height + 2 * margin <= view.height;
+    return layout;
+}
+
+} // namespace
+
+void formatRaceTime(char* out, size_t size, float seconds) {
+    // Whole hundredths, cut: a clock never shows a time not yet reached. It
+    // stops at 9999:59.99, and NaN shows as 0.
+    constexpr double longest = 9999.0 * 6000.0 + 5999.0;
+    const double wanted = std::floor(static_cast<double>(seconds) * 100.0);
+    const long hundredths = static_cast<long>(wanted > 0.0 ? std::min(wanted, longest) : 0.0);
+    std::snprintf(out, size, "%ld:%02ld.%02ld", hundredths / 6000 % 10000, hundredths / 100 % 60, hundredths % 100);
+}
+
+const char* ordinalSuffix(int place) {
+    const int lastTwo = place % 100;
+    if (lastTwo >= 11 && lastTwo <= 13)
+        return "th";
+    switch (place % 10) {
+    case 1: return "st";
+    case 2: return "nd";
+    case 3: return "rd";
+    default: return "th";
+    }
+}
+
+void formatPlace(char* out, size_t size, int place, int racers) {
+    std::snprintf(out, size, "%d%s / %d", place, ordinalSuffix(place), racers);
+}
+
+const char* keyHint(int player, KeyHint style) {
+    // Up, left, down and right arrows for the second player.
+    static const char* const spaced[] = {"W A S D", "\x81 \x80 \x83 \x82", "NUM 8 4 5 6", "I J K L"};
+    static const char* const compact[] = {"WASD", "\x81\x80\x83\x82", "KP8456", "IJKL"};
+    if (player < 0 || player > 3 || style == KeyHint::None)
+        return "";
+    return style == KeyHint::Spaced ? spaced[player] : compact[player];
+}
+
+ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style) {
+    ReadoutTexts texts{};
+    std::snprintf(texts.badge, sizeof texts.badge, "P%d", std::clamp(readout.player + 1, 0, 9));
+    if (readout.showKeys && style != KeyHint::None)
+        std::snprintf(texts.keys, sizeof texts.keys, " %c %s", Atlas::middleDot, keyHint(readout.player, style));
+    formatPlace(texts.place, sizeof texts.place, readout.place, readout.racers);
+    char time[24];
+    formatRaceTime(time, sizeof time, readout.seconds);
+    std::snprintf(texts.clock, sizeof texts.clock, "%s%s", readout.finished ? "FINISH " : "", time);
+    return texts;
+}
+
+ReadoutLayout layoutReadout(const ViewportRect& view, int windowHeight, const RacerReadout& readout) {
+    const int wanted = Atlas::sizeIndexForLineHeight(view.height / linesPerView);
+    ReadoutLayout layout;
+    for (KeyHint style : {KeyHint::Spaced, KeyHint::Compact, KeyHint::None}) {
+        const ReadoutTexts texts = readoutTexts(readout, style);
+        for (int sizeIndex = wanted; sizeIndex >= 0; --sizeIndex) {
+            bool fits = false;
+            layout = layoutAtSize(view, windowHeight, texts, sizeIndex, fits);
+            if (fits)
+                return layout;
+        }
+    }
+    return layout; // the smallest, without keys, even where that does not fit
+}
+
+void RaceDisplay::begin(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+    screen.begin(width, height);
+}
+
+void RaceDisplay::addSeams(int playerCount) {
+    // Two pixels on a small window, more on a large one.
+    const int thickness = std::max(2, windowHeight / 300);
+    const ViewSeams seams = viewSeams(playerCount, windowWidth, windowHeight, thickness);
+    for (int i = 0; i < seams.count; ++i) {
+        const ViewportRect& line = seams.lines[i];
+        screen.addRect({line.x, windowHeight - (line.y + line.height), line.width, line.height}, seamColour);
+    }
+}
+
+void RaceDisplay::addReadout(const ViewportRect& view, const RacerReadout& readout) {
+    if (view.width <= 0 || view.height <= 0)
+        return;
+    const ReadoutLayout layout = layoutReadout(view, windowHeight, readout);
+    const ReadoutTexts& texts = layout.texts;
+    const int size = layout.sizeIndex;
+    screen.addRect(layout.leftPanel, panelColour);
+    screen.addRect(layout.rightPanel, panelColour);
+    const glm::vec4 wool = woolBadgeColour(readout.player);
+    const int frame = std::max(1, Atlas::lineHeight(size) / 14);
+    const ScreenRect& badge = layout.badge;
+    screen.addRect({badge.x - frame, badge.y - frame, badge.width + 2 * frame, badge.height + 2 * frame}, badgeFrame);
+    screen.addRect(badge, wool);
+    screen.addText(layout.badgeTextX, layout.firstLineY, size, texts.badge, inkOn(wool));
+    screen.addText(layout.keysX, layout.firstLineY, size, texts.keys, textColour);
+    screen.addText(layout.placeX, layout.secondLineY, size, texts.place, textColour);
+    screen.addText(layout.clockX, layout.rightPanel.y + (layout.firstLineY - layout.leftPanel.y), size, texts.clock,
+                   readout.finished ? finishColour : textColour);
+}
+
+void RaceDisplay::draw() { screen.draw(); }
+
+} // namespace Brisvane

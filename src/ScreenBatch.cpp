@@ -1,0 +1,182 @@
+#include "ScreenBatch.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include <GL/glew.h>
+
+#include "BmpImage.h"
+#include "FrameBuffer.h"
+#include "GlyphAtlasLayout.h"
+#include "ResourceCache.h"
+#include "Shader.h"
+#include "Texture.h"
+
+namespace Brisvane {
+
+namespace {
+
+// Attribute locations of the flat program; 0 and 1 are the engine's position
+// and texture coordinate, the others its own.
+constexpr unsigned int colourLocation = 3;
+constexpr unsigned int weightsLocation = 4;
+
+} // namespace
+
+ScreenTexture::ScreenTexture(const std::string& path, unsigned int filter) {
+    std::vector<unsigned char> pixels;
+    if (!readBmpImage(path, pixels, width, height)) {
+        pixels.clear();
+        width = height = 0;
+    }
+    glGenTextures(1, &id);
+    bind(0);
+    uploadBmpImage(GL_TEXTURE_2D, width, height, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+ScreenTexture::~ScreenTexture() { glDeleteTextures(1, &id); }
+
+void ScreenTexture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
+
+ScreenBatch::ScreenBatch()
+    : glyphs(std::string("resources/") + GlyphAtlasLayout::file, GL_NEAREST) {
+    program = acquireShader("resources/shaders/Screen.vertexshader", "resources/shaders/Screen.fragmentshader", "");
+    screenSizeLocation = glGetUniformLocation(program->id, "screenSize");
+    glyphTextureLocation = glGetUniformLocation(program->id, "glyphTexture");
+    imageTextureLocation = glGetUniformLocation(program->id, "imageTexture");
+    vertices.reserve(static_cast<size_t>(capacity) * 6);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.capacity() * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+}
+
+ScreenBatch::~ScreenBatch() { glDeleteBuffers(1, &buffer); }
+
+void ScreenBatch::begin(int width, int height) {
+    vertices.clear();
+    windowWidth = width > 0 ? width : 1;
+    windowHeight = height > 0 ? height : 1;
+}
+
+void ScreenBatch::addQuad(float x, float y, float width, float height, float u0, float v0, float u1, float v1,
+                          const glm::vec4& c, float glyphWeight, float imageWeight) {
+    if (vertices.size() + 6 > vertices.capacity())
+        return;
+    const Vertex topLeft{x, y, u0, v0, c.r, c.g, c.b, c.a, glyphWeight, imageWeight};
+    const Vertex topRight{x + width, y, u1, v0, c.r, c.g, c.b, c.a, glyphWeight, imageWeight};
+    const Vertex bottomLeft{x, y + height, u0, v1, c.r, c.g, c.b, c.a, glyphWeight, imageWeight};
+    const Vertex bottomRight{x + width, y + height, u1, v1, c.r, c.g, c.b, c.a, glyphWeight, imageWeight};
+    for (const Vertex& v : {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight})
+        vertices.push_back(v);
+}
+
+void ScreenBatch::addRect(float x, float y, float width, float height, const glm::vec4& colour) {
+    addQuad(x, y, width, height, 0.0f, 0.0f, 0.0f, 0.0f, colour, 0.0f, 0.0f);
+}
+
+void ScreenBatch::addRect(const ScreenRect& rect, const glm::vec4& colour) {
+    addRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+            static_cast<float>(rect.height), colour);
+}
+
+void ScreenBatch::addGlyph(float x, float y, int sizeIndex, int glyph, const glm::vec4& colour) {
+    if (glyphs.width == 0 || glyphs.height == 0)
+        return;
+    const GlyphAtlasLayout::Cell cell = GlyphAtlasLayout::cellOf(sizeIndex, glyph);
+    const float atlasWidth = static_cast<float>(glyphs.width);
+    const float atlasHeight = static_cast<float>(glyphs.height);
+    // The atlas's rows are stored bottom-up: v counts from its last row.
+    const float u0 = static_cast<float>(cell.x) / atlasWidth;
+    const float u1 = static_cast<float>(cell.x + cell.width) / atlasWidth;
+    const float v0 = 1.0f - static_cast<float>(cell.y) / atlasHeight;
+    const float v1 = 1.0f - static_cast<float>(cell.y + cell.height) / atlasHeight;
+    addQuad(x, y, static_cast<float>(cell.width), static_cast<float>(cell.height), u0, v0, u1, v1, colour, 1.0f,
+            0.0f);
+}
+
+void ScreenBatch::addText(int x, int y, int sizeIndex, const char* text, const glm::vec4& colour) {
+    namespace Atlas = GlyphAtlasLayout;
+    int penX = x;
+    for (const char* c = text; *c; ++c) {
+        const int glyph = Atlas::glyphOf(*c);
+        if (glyph > 0) // glyph 0 is the space
+            addGlyph(static_cast<float>(penX - Atlas::padding), static_cast<float>(y - Atlas::padding), sizeIndex,
+                     glyph, colour);
+        penX += Atlas::advance(sizeIndex);
+    }
+}
+
+void ScreenBatch::addMarker(float x, float y, int sizeIndex, const glm::vec4& colour) {
+    // The disc sits in the middle of its cell; whole pixels keep it texel for pixel.
+    const GlyphAtlasLayout::Cell cell = GlyphAtlasLayout::cellOf(sizeIndex, 0);
+    addGlyph(std::round(x - 0.5f * static_cast<float>(cell.width)), std::round(y - 0.5f * static_cast<float>(cell.height)),
+             sizeIndex, GlyphAtlasLayout::glyphOf(GlyphAtlasLayout::disc), colour);
+}
+
+int ScreenBatch::textWidth(int sizeIndex, const char* text) {
+    int length = 0;
+    for (const char* c = text; *c; ++c)
+        ++length;
+    return length * GlyphAtlasLayout::advance(sizeIndex);
+}
+
+void ScreenBatch::addImage(float x, float y, float width, float height, float u0, float v0, float u1, float v1,
+                           const glm::vec4& tint) {
+    // The image's rows are stored bottom-up, like the atlas's.
+    addQuad(x, y, width, height, u0, 1.0f - v0, u1, 1.0f - v1, tint, 0.0f, 1.0f);
+}
+
+void ScreenBatch::draw() {
+    if (vertices.empty())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    setViewport(0, 0, windowWidth, windowHeight);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    GLint sourceFactor = GL_ONE, destinationFactor = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &sourceFactor);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destinationFactor);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    program->bind();
+    glUniform2f(screenSizeLocation, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    glyphs.bind(0);
+    glUniform1i(glyphTextureLocation, 0);
+    if (image)
+        image->bind(1);
+    glUniform1i(imageTextureLocation, 1);
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data());
+    const auto attribute = [](unsigned int location, int components, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, offsetof(Vertex, x));
+    attribute(1, 2, offsetof(Vertex, u));
+    attribute(colourLocation, 4, offsetof(Vertex, r));
+    attribute(weightsLocation, 2, offsetof(Vertex, glyphWeight));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    for (unsigned int location : {0u, 1u, colourLocation, weightsLocation})
+        glDisableVertexAttribArray(location);
+
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    if (culling)
+        glEnable(GL_CULL_FACE);
+    if (!blending)
+        glDisable(GL_BLEND);
+    glBlendFunc(static_cast<GLenum>(sourceFactor), static_cast<GLenum>(destinationFactor));
+}
+
+} // namespace Brisvane
