@@ -72,10 +72,10 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
 } // namespace
 
 void formatRaceTime(char* out, size_t size, float seconds) {
-    // Whole hundredths, cut: a clock never shows a time not yet reached. It
-    // stops at 9999:59.99, and NaN shows as 0.
+    // Rounded to the hundredth, as the console's line for the same time reads
+    // when rounded so. It stops at 9999:59.99, and NaN shows as 0.
     constexpr double longest = 9999.0 * 6000.0 + 5999.0;
-    const double wanted = std::floor(static_cast<double>(seconds) * 100.0);
+    const double wanted = std::round(static_cast<double>(seconds) * 100.0);
     const long hundredths = static_cast<long>(wanted > 0.0 ? std::min(wanted, longest) : 0.0);
     std::snprintf(out, size, "%ld:%02ld.%02ld", hundredths / 6000 % 10000, hundredths / 100 % 60, hundredths % 100);
 }

@@ -17,8 +17,8 @@ struct RacerReadout {
     bool showKeys = true; // whether to name the player's keys (until their first push)
 };
 
-// "m:ss.cc": minutes, seconds and hundredths, cut (not rounded) to the
-// hundredth, as race clocks do. Negative times show as 0:00.00.
+// "m:ss.cc": minutes, seconds and hundredths, rounded to the hundredth.
+// Negative times show as 0:00.00.
 void formatRaceTime(char* out, size_t size, float seconds);
 // "2nd / 4": the place with its English suffix, of how many race.
 void formatPlace(char* out, size_t size, int place, int racers);
