@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         playFrame();
-        const assetgen::CourseRoute route;
-        staging::placeRacersOnRoute(game, route, share, sheepSpacing, runningSpeed);
+        staging::placeRacersOnRoute(game, Brisvane::raceRoute(), share, sheepSpacing, runningSpeed);
         for (int frame = 0; frame < raceFrames; ++frame)
             playFrame();
         Brisvane::drawFrame();
