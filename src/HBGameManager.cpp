@@ -11,6 +11,7 @@
 #include "Barrel.h"
 #include "CameraManager.h"
 #include "CourseLayout.h"
+#include "CourseMap.h"
 #include "Engine.h"
 #include "Flag.h"
 #include "FrameProfiler.h"
@@ -20,6 +21,7 @@
 #include "ParticleEmitter.h"
 #include "PlayerInput.h"
 #include "QuitSignals.h"
+#include "RaceDisplay.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
 #include "Scarecrow.h"
@@ -166,12 +168,16 @@ void HBGameManager::init() {
     overlayShader = acquireShader("resources/shaders/Passthrough.vertexshader",
                                   "resources/shaders/Passthrough.fragmentshader", "");
     eyeTextureLocation = glGetUniformLocation(overlayShader->id, "eyeTexture");
+    display = std::make_unique<RaceDisplay>();
+    if (launchSettings.playerCount == 3)
+        courseMap = std::make_unique<CourseMap>();
 
     buildCourse();
     // Ctrl+C or SIGTERM while the course loads: the race will not be run, so
     // its players are not built (the engine then skips the run).
     if (!quitRequested())
         addRacers();
+    raceClock = static_cast<float>(glfwGetTime());
 }
 
 // Out of line, where VertexBuffer is complete, for overlayQuad.
@@ -236,6 +242,8 @@ void HBGameManager::addRacers() {
 void HBGameManager::deinit() {
     // Everything here holds GL objects, which must go before the context does.
     bonusMaterial.reset();
+    display.reset();
+    courseMap.reset();
     overlayQuad.reset();
     overlayShader.reset();
     placeTextures.clear();
@@ -245,6 +253,8 @@ void HBGameManager::resetRace(int playerCount) {
     finishTimes.assign(playerCount, 0.0f);
     places.assign(playerCount, -1);
     finishedCount = 0;
+    standings.reset(playerCount);
+    racerPositions.reserve(static_cast<size_t>(playerCount));
 }
 
 void HBGameManager::update(double dt) {
@@ -253,13 +263,15 @@ void HBGameManager::update(double dt) {
     formatStatusTitle(title, sizeof title, fps, dt, renderedVertices);
     glfwSetWindowTitle(window, title);
 
-    if (!finishFlag)
-        return;
     racerPositions.clear();
     for (Sheep* sheep : racers)
         racerPositions.push_back(sheep->getPosition());
-    recordFinishers(racerPositions, finishFlag->getPosition(), finishFlag->extent,
-                    static_cast<float>(glfwGetTime()));
+    raceClock = static_cast<float>(glfwGetTime());
+    if (finishFlag)
+        recordFinishers(racerPositions, finishFlag->getPosition(), finishFlag->extent, raceClock);
+    // Ranked once every racer is on the course (not while it is still being built).
+    if (racerPositions.size() == places.size() && static_cast<int>(places.size()) == standings.racerCount())
+        standings.update(racerPositions, places);
 }
 
 void HBGameManager::recordFinishers(const std::vector<glm::vec3>& positions, const glm::vec3& flagPosition,
@@ -305,6 +317,42 @@ void HBGameManager::draw() {
         overlayShader->unbind();
         view.frameBuffer->unbind();
     }
+}
+
+RacerReadout HBGameManager::readoutOf(int player, float now) const {
+    RacerReadout readout;
+    readout.player = player;
+    readout.racers = static_cast<int>(racers.size());
+    readout.place = player < standings.racerCount() ? standings.place(player) : player + 1;
+    readout.finished = finishTimes[static_cast<size_t>(player)] != 0.0f;
+    // The finishing time is the one the console line gave, to the hundredth.
+    readout.seconds = readout.finished ? finishTimes[static_cast<size_t>(player)] : now;
+    readout.showKeys = !racers[static_cast<size_t>(player)]->pushed;
+    return readout;
+}
+
+void HBGameManager::drawScreen() {
+    PassTimer timer(FramePass::Display);
+    if (!display)
+        return;
+    const TargetSize window = cameraManager.getFramebufferSize();
+    const int playerCount = launchSettings.playerCount;
+    display->begin(window.width, window.height);
+    display->addSeams(playerCount);
+    if (courseMap) {
+        // Where the sheep are drawn now, also in frames too long to be simulated.
+        racerPositions.clear();
+        for (Sheep* sheep : racers)
+            racerPositions.push_back(sheep->getPosition());
+        // The quarter that the fourth player would have.
+        const ViewportRect free = viewportFor(viewRectFor(playerCount, 3), window.width, window.height);
+        courseMap->add(display->batch(), free, window.height, racerPositions);
+    }
+    for (int player = 0; player < playerCount && static_cast<size_t>(player) < racers.size(); ++player) {
+        const ViewportRect view = viewportFor(viewRectFor(playerCount, player), window.width, window.height);
+        display->addReadout(view, readoutOf(player, raceClock));
+    }
+    display->draw();
 }
 
 } // namespace Brisvane

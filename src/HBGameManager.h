@@ -7,14 +7,18 @@
 #include <glm/vec3.hpp>
 
 #include "IGameManager.h"
+#include "RaceStandings.h"
 #include "Sheep.h"
 
 struct GLFWwindow;
 
 namespace Brisvane {
 
+class CourseMap;
 class Flag;
 class GameObject;
+class RaceDisplay;
+struct RacerReadout;
 class Material;
 class Shader;
 class Texture;
@@ -69,6 +73,10 @@ public:
     void update(double dt) override;
     // Draws the place image over the view of every finished player.
     void draw() override;
+    // Draws the display over the composed window: each player's number,
+    // place and clock in their view, the seams between the views and, with
+    // three players, the course map in the free quarter.
+    void drawScreen() override;
     // True for a finished player's view: its place image is opaque and fills it.
     bool coversView(int player) const override;
 
@@ -89,6 +97,10 @@ public:
     std::vector<std::shared_ptr<Texture>> placeTextures; // images of places 1 to 4
     int finishedCount = 0;
     Flag* finishFlag = nullptr;          // owned by the engine's object list
+    RaceStandings standings;             // live places by progress along the route
+    // The race clock (the GLFW timer) as the latest simulated frame read it:
+    // the finish check's time and the display's clock, so both show the same.
+    float raceClock = 0.0f;
 
 private:
     // The place whose image covers player's view this frame, or 0 for none.
@@ -96,8 +108,13 @@ private:
     void buildCourse();
     void addRacers();
 
+    // What player `player`'s readout shows now.
+    RacerReadout readoutOf(int player, float now) const;
+
     char title[statusTitleCapacity] = {};   // this frame's window title
     std::vector<glm::vec3> racerPositions;  // this frame's sheep positions, player order
+    std::unique_ptr<RaceDisplay> display;   // released by deinit, while the context exists
+    std::unique_ptr<CourseMap> courseMap;   // only with three players; released by deinit
 };
 
 } // namespace Brisvane

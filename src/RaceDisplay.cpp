@@ -108,8 +108,10 @@ const char* keyHint(int player, KeyHint style) {
 ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style) {
     ReadoutTexts texts{};
     std::snprintf(texts.badge, sizeof texts.badge, "P%d", std::clamp(readout.player + 1, 0, 9));
-    if (readout.showKeys && style != KeyHint::None)
+    if (readout.showKeys && style == KeyHint::Spaced)
         std::snprintf(texts.keys, sizeof texts.keys, " %c %s", Atlas::middleDot, keyHint(readout.player, style));
+    else if (readout.showKeys && style == KeyHint::Compact)
+        std::snprintf(texts.keys, sizeof texts.keys, " %s", keyHint(readout.player, style));
     formatPlace(texts.place, sizeof texts.place, readout.place, readout.racers);
     char time[24];
     formatRaceTime(time, sizeof time, readout.seconds);

@@ -33,7 +33,7 @@ const char* keyHint(int player, KeyHint style);
 // The texts of one readout, each written into its buffer.
 struct ReadoutTexts {
     char badge[12]; // "P1"
-    char keys[24];  // " · W A S D", or empty once the player has pushed
+    char keys[24];  // " · W A S D" (" WASD" compact), or empty once the player has pushed
     char place[24]; // "2nd / 4"
     char clock[40]; // "1:21.23", or "FINISH 1:21.23" once finished
 };

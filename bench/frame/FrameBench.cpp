@@ -284,13 +284,13 @@ std::vector<Series> timeAlternately(const std::vector<float>& scales, int frames
 // Sets up one moment of the race (the start needs nothing: it is where the
 // game begins). Mid-course the sheep stand half-way along the route, spaced
 // along it and alternately left and right of its centre.
-void stage(Moment moment, Brisvane::HBGameManager& game, const assetgen::CourseRoute& route) {
+void stage(Moment moment, Brisvane::HBGameManager& game, const Brisvane::CourseRoute& route) {
     if (moment == Moment::Start)
         return;
     staging::placeRacersOnRoute(game, route, midCourseShare, sheepSpacing);
     if (moment == Moment::AfterFinish) {
         const glm::vec3 finish = game.finishFlag->getPosition();
-        const assetgen::CourseRoute::Sample& gate = staging::sampleAt(route, route.placeOf(finish.x, finish.z).distance);
+        const Brisvane::CourseRoute::Sample& gate = staging::sampleAt(route, route.placeOf(finish.x, finish.z).distance);
         staging::placeRacer(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), gate.tangent);
     }
 }
@@ -356,7 +356,7 @@ int measureGame(const Options& options) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("@samples %d\n", samples);
-    const assetgen::CourseRoute route;
+    const Brisvane::CourseRoute& route = Brisvane::raceRoute();
     const std::string floorCommand = quoted(siblingProgram("bench_floor")) + " " + std::to_string(players) + " " +
                                      std::to_string(options.frames) + " " + std::to_string(options.warmup) + " " +
                                      std::to_string(samples);

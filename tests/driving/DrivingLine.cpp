@@ -55,8 +55,8 @@ std::vector<Obstacle> courseObstacles() {
 
 const std::vector<glm::vec2>& drivingLine() {
     static const std::vector<glm::vec2> line = [] {
-        const assetgen::CourseRoute route;
-        const std::vector<assetgen::CourseRoute::Sample>& samples = route.samples();
+        const Brisvane::CourseRoute& route = Brisvane::raceRoute();
+        const std::vector<Brisvane::CourseRoute::Sample>& samples = route.samples();
         constexpr float clearance = 1.6f; // a sheep's radius and some room
         constexpr float rampLength = 9.0f; // along the route, to move over and back
         std::vector<float> offset(samples.size(), 0.0f);
@@ -67,7 +67,7 @@ const std::vector<glm::vec2>& drivingLine() {
             float from = 1e9f, to = -1e9f;
             bool onTrack = false;
             for (const glm::vec2& at : obstacle.at) {
-                const assetgen::CourseRoute::Place place = route.placeOf(at.x, at.y);
+                const Brisvane::CourseRoute::Place place = route.placeOf(at.x, at.y);
                 onTrack = onTrack || std::fabs(place.offset) - obstacle.radius - clearance < place.halfWidth;
                 inwardRoom = std::min(inwardRoom, place.innerWidth - (place.offset + obstacle.radius));
                 outwardRoom = std::min(outwardRoom, place.outerWidth + (place.offset - obstacle.radius));

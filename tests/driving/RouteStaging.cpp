@@ -11,7 +11,7 @@
 namespace testsupport {
 
 bool placeSheepOnRoute(Brisvane::HBGameManager& game, float share, float speed) {
-    static const assetgen::CourseRoute route;
+    const Brisvane::CourseRoute& route = Brisvane::raceRoute();
     constexpr float spacing = 2.5f;
     for (size_t player = 0; player < game.racers.size(); ++player) {
         const staging::RoutePlace place = staging::racerPlace(route, static_cast<int>(player), share, spacing, speed);

@@ -26,7 +26,7 @@
 
 namespace Layout = Brisvane::CourseLayout;
 namespace Dim = assetgen::ModelDimensions;
-using assetgen::CourseRoute;
+using Brisvane::CourseRoute;
 using assetgen::TerrainGrid;
 
 namespace {

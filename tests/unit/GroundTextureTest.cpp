@@ -158,13 +158,13 @@ TEST(GroundTexture, ProjectionsCoverEveryUpwardFacingDirection) {
 // tear it (inside the tightest bends), projected like grass and rock.
 TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
     ASSERT_TRUE(ground().loaded);
-    const assetgen::CourseRoute route;
+    const Brisvane::CourseRoute route;
     const GroundModel& g = ground();
     int onFloor = 0, terrainOnFloor = 0;
     for (size_t t = 0; t + 2 < g.positions.size(); t += 3) {
         bool allOnFloor = true;
         for (size_t k = t; k < t + 3; ++k) {
-            const assetgen::CourseRoute::Place place = route.placeOf(g.positions[k].x, g.positions[k].z);
+            const Brisvane::CourseRoute::Place place = route.placeOf(g.positions[k].x, g.positions[k].z);
             allOnFloor = allOnFloor && std::fabs(place.offset) < 0.8f * place.halfWidth &&
                          place.distance > 0.0f && place.distance < route.length();
         }

@@ -83,7 +83,7 @@ TEST(Readout, NamesThePlayerTheirKeysUntilTheyPushTheirPlaceAndTheClock) {
     EXPECT_STREQ(texts.place, "3rd / 4");
     EXPECT_STREQ(texts.clock, "1:15.50");
 
-    EXPECT_EQ(std::string(readoutTexts(readout, KeyHint::Compact).keys), std::string(" ") + Atlas::middleDot + " KP8456");
+    EXPECT_STREQ(readoutTexts(readout, KeyHint::Compact).keys, " KP8456");
     EXPECT_STREQ(readoutTexts(readout, KeyHint::None).keys, "");
     readout.showKeys = false;
     EXPECT_STREQ(readoutTexts(readout, KeyHint::Spaced).keys, "");
@@ -137,15 +137,17 @@ TEST(ReadoutLayout, SitsInTheTopCornersOfEveryViewAtEverySize) {
                                             layout.rightPanel.y + layout.rightPanel.height);
                 EXPECT_LE(lowest - screenView.y, screenView.height * 2 / 5) << "reaches into the view's middle";
                 EXPECT_GE(Atlas::pixelSizes[layout.sizeIndex], 12);
-                if (view.height >= 16 * Atlas::lineHeight(0) && !showKeys)
+                if (view.height >= 16 * Atlas::lineHeight(0) && !showKeys) {
                     EXPECT_GT(Atlas::lineHeight(layout.sizeIndex), view.height / 20) << "too small for the view";
+                }
                 // The text's right edges stay in their panels.
                 EXPECT_LE(layout.keysX + ScreenBatch::textWidth(layout.sizeIndex, layout.texts.keys),
                           layout.leftPanel.x + layout.leftPanel.width);
                 EXPECT_LE(layout.clockX + ScreenBatch::textWidth(layout.sizeIndex, layout.texts.clock),
                           layout.rightPanel.x + layout.rightPanel.width);
-                if (showKeys)
+                if (showKeys) {
                     EXPECT_STRNE(layout.texts.keys, "") << "room for the keys at every size here";
+                }
             }
         }
     }
@@ -258,8 +260,9 @@ TEST(GlyphAtlas, CharactersAndTheSizeForALine) {
     EXPECT_EQ(Atlas::sizeIndexForLineHeight(1000), Atlas::sizeCount - 1);
     for (int size = 0; size < Atlas::sizeCount; ++size) {
         EXPECT_EQ(Atlas::sizeIndexForLineHeight(Atlas::lineHeight(size)), size);
-        if (size + 1 < Atlas::sizeCount)
+        if (size + 1 < Atlas::sizeCount) {
             EXPECT_EQ(Atlas::sizeIndexForLineHeight(Atlas::lineHeight(size + 1) - 1), size);
+        }
     }
 }
 

@@ -107,7 +107,7 @@ Color gateLine(const glm::vec2& p, const Layout::Placement& flag, bool chequered
 } // namespace
 
 void generateCourseMap(const std::string& resourcesDir) {
-    const CourseRoute route;
+    const Brisvane::CourseRoute& route = Brisvane::raceRoute();
     const TerrainGrid grid = buildTerrain(route);
     const std::vector<Mark> marks = obstacleMarks();
     const float unitsPerPixel = 1.0f / static_cast<float>(Layout::mapPixelsPerUnit);
@@ -118,7 +118,7 @@ void generateCourseMap(const std::string& resourcesDir) {
             const glm::vec2 p(Layout::mapArea.minX + (static_cast<float>(column) + 0.5f) * unitsPerPixel,
                               Layout::mapArea.minZ + (static_cast<float>(row) + 0.5f) * unitsPerPixel);
             Color colour = reliefAt(grid, p.x, p.y);
-            const CourseRoute::Place place = route.placeOf(p.x, p.y);
+            const Brisvane::CourseRoute::Place place = route.placeOf(p.x, p.y);
             const float edge = std::fabs(place.offset) - place.halfWidth;
             colour = mix(colour, sandEdge, clamp01(1.0f - std::fabs(edge) / 0.75f) * 0.8f);
             colour = mix(colour, sand, clamp01(-edge / 0.75f));

@@ -21,6 +21,8 @@
 
 namespace assetgen {
 
+using Brisvane::CourseRoute;
+
 namespace {
 
 // Rows of the track band from its middle to where the track band's
@@ -208,7 +210,7 @@ void addTriangle(Mesh& mesh, const TrackBandMapping& track, const GroundPoint* c
 } // namespace
 
 Mesh buildGround() {
-    const CourseRoute route;
+    const CourseRoute& route = Brisvane::raceRoute();
     const TrackBandMapping track(route);
     const TerrainGrid grid = buildTerrain(route);
     std::vector<GroundPoint> points;

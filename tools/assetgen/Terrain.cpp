@@ -15,6 +15,8 @@
 
 namespace assetgen {
 
+using Brisvane::CourseRoute;
+
 namespace {
 
 namespace Layout = Brisvane::CourseLayout;

@@ -40,6 +40,6 @@ constexpr float rimHeight = 12.0f;
 constexpr float innerWallHeight = 9.0f;
 
 // Shapes the course's height field around the route and the layout's objects.
-TerrainGrid buildTerrain(const CourseRoute& route);
+TerrainGrid buildTerrain(const Brisvane::CourseRoute& route);
 
 } // namespace assetgen

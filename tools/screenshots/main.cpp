@@ -1,8 +1,9 @@
 // hbscreenshot <players> <share of the route> <picture.png>: starts the real
 // game at 1024 x 768 with its views at full scale, puts every sheep running
 // down the route `share` of the way along (1 = the finish), plays 3/4 of a
-// second of the race in fixed 1/60 s steps, so the picture is the same on any
-// machine however fast it draws, and saves the window as a PNG. Run in build/
+// second of the race in fixed 1/60 s steps (the race clock too), so the
+// picture is the same on any machine however fast it draws, and saves the
+// window as a PNG. Run in build/
 // under a display; scripts/screenshots makes the README's pictures with it.
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,13 @@ constexpr int raceFrames = 45;     // after the sheep are placed: dust rises, ca
 constexpr float runningSpeed = 7.0f;
 constexpr float sheepSpacing = 2.5f;
 
+// The race clock of the picture: it runs in the frames' fixed steps, so the
+// display shows the same time on any machine.
+double raceSeconds = 12.0;
+
 void playFrame() {
+    raceSeconds += frameSeconds;
+    glfwSetTime(raceSeconds);
     Brisvane::runFrame(frameSeconds);
     glfwSwapBuffers(Brisvane::window);
     glfwPollEvents();
@@ -75,8 +82,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         playFrame();
-        const assetgen::CourseRoute route;
-        staging::placeRacersOnRoute(game, route, share, sheepSpacing, runningSpeed);
+        staging::placeRacersOnRoute(game, Brisvane::raceRoute(), share, sheepSpacing, runningSpeed);
         for (int frame = 0; frame < raceFrames; ++frame)
             playFrame();
         Brisvane::drawFrame();

@@ -9,7 +9,7 @@
 
 namespace staging {
 
-const assetgen::CourseRoute::Sample& sampleAt(const assetgen::CourseRoute& route, float distance) {
+const Brisvane::CourseRoute::Sample& sampleAt(const Brisvane::CourseRoute& route, float distance) {
     const auto& samples = route.samples();
     auto sample = samples.begin();
     while (sample + 1 != samples.end() && sample->distance < distance)
@@ -17,9 +17,9 @@ const assetgen::CourseRoute::Sample& sampleAt(const assetgen::CourseRoute& route
     return *sample;
 }
 
-RoutePlace racerPlace(const assetgen::CourseRoute& route, int player, float share, float spacing, float speed) {
+RoutePlace racerPlace(const Brisvane::CourseRoute& route, int player, float share, float spacing, float speed) {
     const float along = share * route.length() + spacing * static_cast<float>(player);
-    const assetgen::CourseRoute::Sample& sample = sampleAt(route, along);
+    const Brisvane::CourseRoute::Sample& sample = sampleAt(route, along);
     const glm::vec2 at = sample.position + sample.inward * (static_cast<float>(player % 2) * 1.5f - 0.75f);
     const glm::vec3 velocity = glm::vec3(sample.tangent.x, 0.0f, sample.tangent.y) * speed;
     return {glm::vec3(at.x, sample.floor + 1.0f, at.y), sample.tangent, velocity, sample.distance >= along};
@@ -47,7 +47,7 @@ void placeRacer(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::ve
     sheep.followCamera->position = Brisvane::followerStartPosition(facing, position);
 }
 
-void placeRacersOnRoute(Brisvane::HBGameManager& game, const assetgen::CourseRoute& route, float share,
+void placeRacersOnRoute(Brisvane::HBGameManager& game, const Brisvane::CourseRoute& route, float share,
                         float spacing, float speed) {
     for (size_t player = 0; player < game.racers.size(); ++player) {
         const RoutePlace place = racerPlace(route, static_cast<int>(player), share, spacing, speed);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Puts the running race's sheep where a benchmark or a picture wants them:
-// on the race's route (tools/assetgen/CourseRoute.h), each follower camera
+// on the race's route (src/CourseRoute.h), each follower camera
 // straight behind its sheep. Used by the frame benchmark and the README's
 // screenshots, with the engine started and the race built; the picture tests
 // place their sheep at the same places on the route (racerPlace).
@@ -19,7 +19,7 @@ class Sheep;
 namespace staging {
 
 // The sample of the route's centre line at `distance` along it (its end if beyond).
-const assetgen::CourseRoute::Sample& sampleAt(const assetgen::CourseRoute& route, float distance);
+const Brisvane::CourseRoute::Sample& sampleAt(const Brisvane::CourseRoute& route, float distance);
 
 // Where a racer stands on the route: 1 above its floor, facing down the route
 // (`ahead`, horizontal) and moving at `velocity`.
@@ -33,7 +33,7 @@ struct RoutePlace {
 // The place of racer `player` when the racers stand `share` of the way along
 // the route, `spacing` apart along it and alternately 0.75 left and right of
 // its centre, moving down the route at `speed`.
-RoutePlace racerPlace(const assetgen::CourseRoute& route, int player, float share, float spacing, float speed);
+RoutePlace racerPlace(const Brisvane::CourseRoute& route, int player, float share, float spacing, float speed);
 
 // Moves a sheep to `position` with `velocity`, keeping its orientation. The
 // motion state is written too, so the drawn sheep is there before the next step.
@@ -48,7 +48,7 @@ void placeRacer(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::ve
 // Every racer `share` of the way along the route, `spacing` apart along it
 // and alternately 0.75 left and right of its centre, moving down the route at
 // `speed`.
-void placeRacersOnRoute(Brisvane::HBGameManager& game, const assetgen::CourseRoute& route, float share,
+void placeRacersOnRoute(Brisvane::HBGameManager& game, const Brisvane::CourseRoute& route, float share,
                         float spacing, float speed = 0.0f);
 
 } // namespace staging

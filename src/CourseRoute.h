@@ -1,17 +1,18 @@
 #pragma once
 
-// The route of the race as the ground is shaped around it: a smooth centre
-// line from the start plateau to beyond the finish gate, with the height of
-// the track's floor, its width to either side and how far away the wall on the
-// inner side of the loop stands. The values follow the objects of the course
-// layout: the stones, barrels and bales that lie on the track fix its floor,
-// the trees stand on its banks.
+// The route of the race: a smooth centre line from the start plateau to
+// beyond the finish gate, with the height of the track's floor, its width to
+// either side and how far away the wall on the inner side of the loop stands.
+// The values follow the objects of the course layout: the stones, barrels and
+// bales that lie on the track fix its floor, the trees stand on its banks.
+// The asset generator shapes the ground around it; the game measures the
+// racers' progress along it.
 
 #include <vector>
 
 #include <glm/vec2.hpp>
 
-namespace assetgen {
+namespace Brisvane {
 
 class CourseRoute {
 public:
@@ -53,4 +54,7 @@ private:
     std::vector<Sample> points;
 };
 
-} // namespace assetgen
+// The race's route, built on first use and shared from then on.
+const CourseRoute& raceRoute();
+
+} // namespace Brisvane

@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace assetgen {
+namespace Brisvane {
 
 namespace {
 
@@ -178,4 +178,9 @@ float CourseRoute::floorProfile(const Place& place) {
     return place.floor + 0.5f * across * across;
 }
 
-} // namespace assetgen
+const CourseRoute& raceRoute() {
+    static const CourseRoute route;
+    return route;
+}
+
+} // namespace Brisvane
