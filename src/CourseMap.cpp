@@ -8,14 +8,13 @@
 
 #include "CourseLayout.h"
 #include "GlyphAtlasLayout.h"
-#include "Texture3D.h"
+#include "RaceDisplay.h"
 
 namespace Brisvane {
 
 namespace {
 
 const glm::vec4 frameColour(0.04f, 0.05f, 0.08f, 1.0f);
-const glm::vec4 dotOutline(0.98f, 0.98f, 0.96f, 1.0f);
 const glm::vec4 untinted(1.0f, 1.0f, 1.0f, 1.0f);
 
 } // namespace
@@ -43,8 +42,8 @@ glm::vec2 CourseMap::mapPoint(const ScreenRect& rect, float x, float z) {
 }
 
 int CourseMap::dotSizeIndex(const ScreenRect& rect) {
-    // The disc is about half a line across: a dot of about a thirtieth of the map.
-    return GlyphAtlasLayout::sizeIndexForLineHeight(rect.height / 12);
+    // The disc is about half a line across: a dot of about a twenty-fifth of the map.
+    return GlyphAtlasLayout::sizeIndexForLineHeight(rect.height / 11);
 }
 
 void CourseMap::add(ScreenBatch& batch, const ViewportRect& area, int windowHeight,
@@ -57,12 +56,9 @@ void CourseMap::add(ScreenBatch& batch, const ViewportRect& area, int windowHeig
     batch.addImage(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
                    static_cast<float>(rect.height), 0.0f, 0.0f, 1.0f, 1.0f, untinted);
     const int dot = dotSizeIndex(rect);
-    const int outline = std::min(dot + 2, GlyphAtlasLayout::sizeCount - 1);
     for (size_t player = 0; player < positions.size(); ++player) {
         const glm::vec2 at = mapPoint(rect, positions[player].x, positions[player].z);
-        const FurColour wool = woolColour(static_cast<int>(player));
-        batch.addMarker(at.x, at.y, outline, dotOutline);
-        batch.addMarker(at.x, at.y, dot, {wool.r, wool.g, wool.b, 1.0f});
+        addWoolMarker(batch, at.x, at.y, dot, static_cast<int>(player));
     }
 }
 

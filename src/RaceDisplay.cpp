@@ -20,22 +20,10 @@ const glm::vec4 panelColour(0.04f, 0.05f, 0.08f, 0.62f);
 const glm::vec4 textColour(0.97f, 0.97f, 0.95f, 1.0f);
 const glm::vec4 finishColour(1.0f, 0.84f, 0.30f, 1.0f);
 const glm::vec4 seamColour(0.05f, 0.05f, 0.07f, 1.0f);
-const glm::vec4 darkInk(0.05f, 0.05f, 0.05f, 1.0f);
-const glm::vec4 badgeFrame(0.92f, 0.92f, 0.90f, 1.0f); // sets off dark wool from the dark panel
+const glm::vec4 markerRim(0.98f, 0.98f, 0.96f, 1.0f);
 
 // A view's lines are about this share of its height.
 constexpr int linesPerView = 16;
-
-glm::vec4 woolBadgeColour(int player) {
-    const FurColour wool = woolColour(player);
-    return {wool.r, wool.g, wool.b, 1.0f};
-}
-
-// Dark ink on light wool, light ink on dark wool.
-glm::vec4 inkOn(const glm::vec4& background) {
-    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
-    return luminance > 0.45f ? darkInk : textColour;
-}
 
 // The layout at one atlas size; `fits` says whether both panels fit side by side.
 ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const ReadoutTexts& texts, int sizeIndex,
@@ -46,18 +34,19 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
     const int line = Atlas::lineHeight(sizeIndex);
     const int margin = std::max(3, line / 3);
     const int pad = std::max(2, line / 4);
-    const int badgePad = std::max(2, line / 6);
     const int viewTop = windowHeight - (view.y + view.height);
 
-    const int badgeWidth = ScreenBatch::textWidth(sizeIndex, texts.badge) + 2 * badgePad;
-    const int firstLine = badgeWidth + ScreenBatch::textWidth(sizeIndex, texts.keys);
+    // The marker's square and a little room, then the name and the keys.
+    const int markerWidth = line + Atlas::advance(sizeIndex) / 2;
+    const int firstLine =
+        markerWidth + ScreenBatch::textWidth(sizeIndex, texts.name) + ScreenBatch::textWidth(sizeIndex, texts.keys);
     const int secondLine = ScreenBatch::textWidth(sizeIndex, texts.place);
     layout.leftPanel = {view.x + margin, viewTop + margin, 2 * pad + std::max(firstLine, secondLine),
                         3 * pad + 2 * line};
-    layout.badge = {layout.leftPanel.x + pad, layout.leftPanel.y + pad, badgeWidth, line};
-    layout.badgeTextX = layout.badge.x + badgePad;
-    layout.keysX = layout.badge.x + badgeWidth;
-    layout.firstLineY = layout.badge.y;
+    layout.marker = {layout.leftPanel.x + pad, layout.leftPanel.y + pad, line, line};
+    layout.nameX = layout.marker.x + markerWidth;
+    layout.keysX = layout.nameX + ScreenBatch::textWidth(sizeIndex, texts.name);
+    layout.firstLineY = layout.marker.y;
     layout.placeX = layout.leftPanel.x + pad;
     layout.secondLineY = layout.firstLineY + line + pad;
 
@@ -107,7 +96,7 @@ const char* keyHint(int player, KeyHint style) {
 
 ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style) {
     ReadoutTexts texts{};
-    std::snprintf(texts.badge, sizeof texts.badge, "P%d", std::clamp(readout.player + 1, 0, 9));
+    std::snprintf(texts.name, sizeof texts.name, "P%d", std::clamp(readout.player + 1, 0, 9));
     if (readout.showKeys && style == KeyHint::Spaced)
         std::snprintf(texts.keys, sizeof texts.keys, " %c %s", Atlas::middleDot, keyHint(readout.player, style));
     else if (readout.showKeys && style == KeyHint::Compact)
@@ -134,6 +123,13 @@ ReadoutLayout layoutReadout(const ViewportRect& view, int windowHeight, const Ra
     return layout; // the smallest, without keys, even where that does not fit
 }
 
+void addWoolMarker(ScreenBatch& batch, float x, float y, int sizeIndex, int player) {
+    const FurColour wool = woolColour(player);
+    const int rim = std::min(sizeIndex + 1, Atlas::sizeCount - 1);
+    batch.addMarker(x, y, rim, markerRim);
+    batch.addMarker(x, y, sizeIndex, {wool.r, wool.g, wool.b, 1.0f});
+}
+
 void RaceDisplay::begin(int width, int height) {
     windowWidth = width;
     windowHeight = height;
@@ -158,12 +154,12 @@ void RaceDisplay::addReadout(const ViewportRect& view, const RacerReadout& reado
     const int size = layout.sizeIndex;
     screen.addRect(layout.leftPanel, panelColour);
     screen.addRect(layout.rightPanel, panelColour);
-    const glm::vec4 wool = woolBadgeColour(readout.player);
-    const int frame = std::max(1, Atlas::lineHeight(size) / 14);
-    const ScreenRect& badge = layout.badge;
-    screen.addRect({badge.x - frame, badge.y - frame, badge.width + 2 * frame, badge.height + 2 * frame}, badgeFrame);
-    screen.addRect(badge, wool);
-    screen.addText(layout.badgeTextX, layout.firstLineY, size, texts.badge, inkOn(wool));
+    const ScreenRect& marker = layout.marker;
+    // The disc is about half its size across: three sizes up fills most of the line.
+    addWoolMarker(screen, static_cast<float>(marker.x) + 0.5f * static_cast<float>(marker.width),
+                  static_cast<float>(marker.y) + 0.5f * static_cast<float>(marker.height),
+                  std::min(size + 3, Atlas::sizeCount - 2), readout.player);
+    screen.addText(layout.nameX, layout.firstLineY, size, texts.name, textColour);
     screen.addText(layout.keysX, layout.firstLineY, size, texts.keys, textColour);
     screen.addText(layout.placeX, layout.secondLineY, size, texts.place, textColour);
     screen.addText(layout.clockX, layout.rightPanel.y + (layout.firstLineY - layout.leftPanel.y), size, texts.clock,

@@ -32,7 +32,7 @@ enum class KeyHint { Spaced, Compact, None };
 const char* keyHint(int player, KeyHint style);
 // The texts of one readout, each written into its buffer.
 struct ReadoutTexts {
-    char badge[12]; // "P1"
+    char name[12];  // "P1"
     char keys[24];  // " · W A S D" (" WASD" compact), or empty once the player has pushed
     char place[24]; // "2nd / 4"
     char clock[40]; // "1:21.23", or "FINISH 1:21.23" once finished
@@ -41,7 +41,7 @@ ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style);
 
 // What one view's readout says and where it goes, inside the view's window
 // rectangle and clear of its middle, where the camera keeps the player's
-// sheep: the badge and place in the top-left corner, the clock in the
+// sheep: the player's marker, name and place in the top-left corner, the clock in the
 // top-right corner, all at one atlas size (lines about a sixteenth of the
 // view high, never smaller than the atlas's smallest size). Where the view is
 // too narrow, the size goes down first, then the keys are run together, then
@@ -50,12 +50,18 @@ struct ReadoutLayout {
     ReadoutTexts texts;
     int sizeIndex = 0;
     ScreenRect leftPanel, rightPanel; // the panels' backgrounds
-    ScreenRect badge;                 // the wool-coloured badge with the player's number
-    int badgeTextX = 0, keysX = 0, firstLineY = 0, placeX = 0, secondLineY = 0, clockX = 0;
+    ScreenRect marker;                // the square the player's wool marker is centred in
+    int nameX = 0, keysX = 0, firstLineY = 0, placeX = 0, secondLineY = 0, clockX = 0;
 };
 // `view` is the view's window rectangle (pixels, y from the bottom) in a
 // window `windowHeight` pixels high.
 ReadoutLayout layoutReadout(const ViewportRect& view, int windowHeight, const RacerReadout& readout);
+
+// A player's marker, as the readouts and the course map show them: a disc of
+// their wool colour with a light rim (which sets off dark wool from dark
+// ground), centred on (x, y): the atlas's disc at size `sizeIndex` inside the
+// one a size larger.
+void addWoolMarker(ScreenBatch& batch, float x, float y, int sizeIndex, int player);
 
 // The heads-up display drawn over the composed window at the window's own
 // resolution: every player's readout in their view and the seams between

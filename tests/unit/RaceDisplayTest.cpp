@@ -78,7 +78,7 @@ TEST(Readout, NamesThePlayerTheirKeysUntilTheyPushTheirPlaceAndTheClock) {
     readout.place = 3;
     readout.seconds = 75.5f;
     ReadoutTexts texts = readoutTexts(readout, KeyHint::Spaced);
-    EXPECT_STREQ(texts.badge, "P3");
+    EXPECT_STREQ(texts.name, "P3");
     EXPECT_EQ(std::string(texts.keys), std::string(" ") + Atlas::middleDot + " NUM 8 4 5 6");
     EXPECT_STREQ(texts.place, "3rd / 4");
     EXPECT_STREQ(texts.clock, "1:15.50");
@@ -123,7 +123,9 @@ TEST(ReadoutLayout, SitsInTheTopCornersOfEveryViewAtEverySize) {
                 readout.player = player;
                 readout.racers = w.players;
                 readout.place = w.players;
-                readout.seconds = 1234.56f;
+                // The keys show until the first push, early in the race; a
+                // long race's clock is widest.
+                readout.seconds = showKeys ? 5.0f : 1234.56f;
                 readout.showKeys = showKeys;
                 const ReadoutLayout layout = layoutReadout(view, w.height, readout);
                 SCOPED_TRACE(std::to_string(w.players) + " players at " + std::to_string(w.width) + " x " +
@@ -131,7 +133,7 @@ TEST(ReadoutLayout, SitsInTheTopCornersOfEveryViewAtEverySize) {
                              (showKeys ? " with keys" : ""));
                 EXPECT_TRUE(inside(layout.leftPanel, screenView));
                 EXPECT_TRUE(inside(layout.rightPanel, screenView));
-                EXPECT_TRUE(inside(layout.badge, layout.leftPanel));
+                EXPECT_TRUE(inside(layout.marker, layout.leftPanel));
                 EXPECT_FALSE(overlap(layout.leftPanel, layout.rightPanel));
                 const int lowest = std::max(layout.leftPanel.y + layout.leftPanel.height,
                                             layout.rightPanel.y + layout.rightPanel.height);
@@ -140,7 +142,8 @@ TEST(ReadoutLayout, SitsInTheTopCornersOfEveryViewAtEverySize) {
                 if (view.height >= 16 * Atlas::lineHeight(0) && !showKeys) {
                     EXPECT_GT(Atlas::lineHeight(layout.sizeIndex), view.height / 20) << "too small for the view";
                 }
-                // The text's right edges stay in their panels.
+                // The text's right edges stay in their panels, the name after the marker.
+                EXPECT_GE(layout.nameX, layout.marker.x + layout.marker.width);
                 EXPECT_LE(layout.keysX + ScreenBatch::textWidth(layout.sizeIndex, layout.texts.keys),
                           layout.leftPanel.x + layout.leftPanel.width);
                 EXPECT_LE(layout.clockX + ScreenBatch::textWidth(layout.sizeIndex, layout.texts.clock),
