@@ -19,7 +19,8 @@ const glm::vec4 untinted(1.0f, 1.0f, 1.0f, 1.0f);
 
 } // namespace
 
-CourseMap::CourseMap() : image(std::string("resources/") + CourseLayout::courseMapFile, GL_LINEAR) {}
+CourseMap::CourseMap()
+    : image(std::string("resources/") + CourseLayout::courseMapFile, GL_LINEAR, ScreenTexture::Kind::Colour) {}
 
 ScreenRect CourseMap::mapRect(const ViewportRect& area, int windowHeight) {
     using CourseLayout::mapArea;
@@ -50,8 +51,14 @@ void CourseMap::add(ScreenBatch& batch, const ViewportRect& area, int windowHeig
                     const std::vector<glm::vec3>& positions) {
     if (area.width <= 0 || area.height <= 0)
         return;
-    batch.addRect({area.x, windowHeight - (area.y + area.height), area.width, area.height}, frameColour);
+    // The frame round the map: four strips, so no pixel is drawn twice.
     const ScreenRect rect = mapRect(area, windowHeight);
+    const int top = windowHeight - (area.y + area.height);
+    const int right = rect.x + rect.width, bottom = rect.y + rect.height;
+    batch.addRect({area.x, top, area.width, rect.y - top}, frameColour);
+    batch.addRect({area.x, bottom, area.width, top + area.height - bottom}, frameColour);
+    batch.addRect({area.x, rect.y, rect.x - area.x, rect.height}, frameColour);
+    batch.addRect({right, rect.y, area.x + area.width - right, rect.height}, frameColour);
     batch.setImage(&image);
     batch.addImage(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
                    static_cast<float>(rect.height), 0.0f, 0.0f, 1.0f, 1.0f, untinted);

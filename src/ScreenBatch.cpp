@@ -10,7 +10,6 @@
 #include "GlyphAtlasLayout.h"
 #include "ResourceCache.h"
 #include "Shader.h"
-#include "Texture.h"
 
 namespace Brisvane {
 
@@ -23,15 +22,50 @@ constexpr unsigned int weightsLocation = 4;
 
 } // namespace
 
-ScreenTexture::ScreenTexture(const std::string& path, unsigned int filter) {
+namespace {
+
+// The BMP's padded bottom-up BGR rows as tightly packed RGBA (kind Colour) or
+// red only (kind Coverage): the formats a software rasteriser samples fastest.
+std::vector<unsigned char> repacked(const std::vector<unsigned char>& bgr, int width, int height,
+                                    ScreenTexture::Kind kind) {
+    const size_t channels = kind == ScreenTexture::Kind::Colour ? 4 : 1;
+    std::vector<unsigned char> packed(static_cast<size_t>(width) * static_cast<size_t>(height) * channels);
+    const size_t rowBytes = bmpRowBytes(width);
+    size_t out = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = &bgr[static_cast<size_t>(y) * rowBytes];
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* pixel = row + static_cast<size_t>(x) * 3;
+            packed[out++] = pixel[2];
+            if (channels == 4) {
+                packed[out++] = pixel[1];
+                packed[out++] = pixel[0];
+                packed[out++] = 255;
+            }
+        }
+    }
+    return packed;
+}
+
+} // namespace
+
+ScreenTexture::ScreenTexture(const std::string& path, unsigned int filter, Kind kind) {
     std::vector<unsigned char> pixels;
-    if (!readBmpImage(path, pixels, width, height)) {
+    if (!readBmpImage(path, pixels, width, height) || pixels.size() < bmpRowBytes(width) * static_cast<size_t>(height)) {
         pixels.clear();
         width = height = 0;
     }
     glGenTextures(1, &id);
     bind(0);
-    uploadBmpImage(GL_TEXTURE_2D, width, height, pixels);
+    const std::vector<unsigned char> packed = repacked(pixels, width, height, kind);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (kind == Kind::Colour)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, packed.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -43,7 +77,7 @@ ScreenTexture::~ScreenTexture() { glDeleteTextures(1, &id); }
 void ScreenTexture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
 
 ScreenBatch::ScreenBatch()
-    : glyphs(std::string("resources/") + GlyphAtlasLayout::file, GL_NEAREST) {
+    : glyphs(std::string("resources/") + GlyphAtlasLayout::file, GL_NEAREST, ScreenTexture::Kind::Coverage) {
     program = acquireShader("resources/shaders/Screen.vertexshader", "resources/shaders/Screen.fragmentshader", "");
     screenSizeLocation = glGetUniformLocation(program->id, "screenSize");
     glyphTextureLocation = glGetUniformLocation(program->id, "glyphTexture");

@@ -22,8 +22,11 @@ struct ScreenRect {
 // leave it alone). A missing or broken file gives a 0 x 0 texture.
 class ScreenTexture : public ITexture {
 public:
+    // What the texture holds: a colour image, or coverage (the red channel only).
+    enum class Kind { Colour, Coverage };
+
     // Loads `path` with `filter` for both minification and magnification.
-    ScreenTexture(const std::string& path, unsigned int filter);
+    ScreenTexture(const std::string& path, unsigned int filter, Kind kind);
     ~ScreenTexture() override;
 
     void bind(int unit) override;

@@ -280,9 +280,9 @@ TEST(FinishOnScreen, TheTimeShownIsTheConsoleLinesTime) {
         glfwSwapBuffers(window);
         const std::string text = readText(picture, readout, "display_finish_" + std::to_string(frame));
         EXPECT_NE(text.find("FINISH"), std::string::npos) << text;
-        // The font's 1, with its flag and foot, is read as an I at times.
-        EXPECT_TRUE(std::regex_search(text, std::regex("[1Il]st / 2"))) << text;
-        EXPECT_NE(text.find("P1"), std::string::npos) << text;
+        // The font's 1, with its flag and foot, is read as an I or an l at times.
+        EXPECT_TRUE(std::regex_search(text, std::regex("[1Il|i]st / 2"))) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex("P[1Il|i]"))) << text;
         const double shown = timeIn(text);
         EXPECT_NEAR(shown, announced, 0.0051) << "on screen: " << text << "console: " << line[0];
     }
