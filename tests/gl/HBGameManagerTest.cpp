@@ -416,6 +416,8 @@ struct SightCase {
     double dt;
 };
 
+void PrintTo(const SightCase& c, std::ostream* out) { *out << c.name; }
+
 class SheepInSight : public ::testing::TestWithParam<SightCase> {};
 
 // While a player races, the ground and the fixed obstacles never stand
