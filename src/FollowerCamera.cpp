@@ -40,35 +40,40 @@ struct StaticRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// `place` pulled in along the line from `target` to just in front of the
-// first static thing on it, but no nearer than nearestDistance.
-glm::vec3 pulledIn(const glm::vec3& place, const glm::vec3& target) {
-    const glm::vec3 offset = place - target;
-    const float distance = glm::length(offset);
-    if (!(distance > nearestDistance))
-        return place;
+// The share of the way from `target` to `place` that is clear of static
+// bodies (1 when all of it is, never below nearestDistance), less a margin.
+float clearReach(const glm::vec3& place, const glm::vec3& target) {
+    const float distance = glm::length(place - target);
+    if (!dynamicsWorld || !(distance > nearestDistance))
+        return 1.0f;
     static const btSphereShape ball(sightRadius); // made once: the frame allocates nothing
     const btTransform from(btQuaternion::getIdentity(), toBullet(target));
     const btTransform to(btQuaternion::getIdentity(), toBullet(place));
     StaticSweep hit(from.getOrigin(), to.getOrigin());
     dynamicsWorld->convexSweepTest(&ball, from, to, hit);
     if (!hit.hasHit())
-        return place;
-    const float reach = std::max(nearestDistance, hit.m_closestHitFraction * distance - sightMargin);
-    return target + offset * (reach / distance);
+        return 1.0f;
+    return std::max(nearestDistance, hit.m_closestHitFraction * distance - sightMargin) / distance;
 }
 
-// `place` raised to groundClearance over the static surface right under it,
-// if that is nearer.
-glm::vec3 liftedOverGround(glm::vec3 place) {
-    const btVector3 from = toBullet(place);
-    const btVector3 to = toBullet(place - glm::vec3(0.0f, groundClearance, 0.0f));
+// `eye` raised to groundClearance over the static surface right under it, if
+// that is nearer; straight up, so the horizontal line of sight stays.
+glm::vec3 liftedOverGround(glm::vec3 eye) {
+    if (!dynamicsWorld)
+        return eye;
+    const btVector3 from = toBullet(eye);
+    const btVector3 to = toBullet(eye - glm::vec3(0.0f, groundClearance, 0.0f));
     StaticRay hit(from, to);
     dynamicsWorld->rayTest(from, to, hit);
     if (hit.hasHit())
-        place.y = hit.m_hitPointWorld.y() + groundClearance;
-    return place;
+        eye.y = hit.m_hitPointWorld.y() + groundClearance;
+    return eye;
 }
+
+// The share of the remaining way still left after a frame of `dt` seconds.
+// Rounded to float, 1/60 s gives exactly 0.7f (and 1 - 0.7f is 0.3f), the
+// per-frame blend this replaced, so a 60 Hz game moves as it always did.
+float leftAfter(double dt) { return static_cast<float>(std::pow(leftPerSixtieth, dt * 60.0)); }
 } // namespace
 
 glm::vec3 followerStartPosition(const glm::mat4& targetModelMatrix, const glm::vec3& targetPosition) {
@@ -88,16 +93,8 @@ glm::vec3 followerStep(const glm::vec3& position, const glm::vec3& targetPositio
                        double dt) {
     const glm::vec3 desired =
         targetPosition - followDistance * direction + glm::vec3(0.0f, followHeight, 0.0f);
-    // Rounded to float, 1/60 s gives exactly 0.7f and 0.3f, the per-frame
-    // blend this replaced, so a 60 Hz game moves as it always did.
-    const float left = static_cast<float>(std::pow(leftPerSixtieth, dt * 60.0));
+    const float left = leftAfter(dt);
     return (1.0f - left) * desired + left * position;
-}
-
-glm::vec3 placeInSight(const glm::vec3& place, const glm::vec3& targetPosition) {
-    if (!dynamicsWorld)
-        return place;
-    return liftedOverGround(pulledIn(place, targetPosition));
 }
 
 FollowerCamera::FollowerCamera(GameObject* followed) : target(followed) {
@@ -115,11 +112,17 @@ void FollowerCamera::update(double dt) {
         return;
     const glm::vec3 p = target->getPosition();
     lineOfSight = horizontalDirection(position, p, lineOfSight);
-    // The pulled-in place is where the next frame starts from: the camera
-    // comes in at once and eases back out once the way is clear.
-    position = placeInSight(followerStep(position, p, lineOfSight, dt), p);
-    setViewMatrix(lookAt(position, p, worldUp));
-    storePosition();
+    position = followerStep(position, p, lineOfSight, dt);
+
+    // In at once when something comes in the way (a frame behind it would
+    // show the obstacle), back out at the smoothing's pace once it is gone.
+    reach = std::min(clearReach(position, p), 1.0f - leftAfter(dt) * (1.0f - reach));
+    if (reach > 0.999999f)
+        reach = 1.0f; // the easing alone would stop a rounding step short of 1
+    const glm::vec3 eye = liftedOverGround(reach < 1.0f ? p + (position - p) * reach : position);
+
+    setViewMatrix(lookAt(eye, p, worldUp));
+    modelMatrix[3] = glm::vec4(eye, 1.0f);
 }
 
 } // namespace Brisvane

@@ -19,34 +19,34 @@ glm::vec3 horizontalDirection(const glm::vec3& from, const glm::vec3& to, const 
 glm::vec3 followerStep(const glm::vec3& position, const glm::vec3& targetPosition, const glm::vec3& direction,
                        double dt);
 
-// `place` moved, if need be, so that the camera there sees `targetPosition`
-// past the static world (ground, fixed obstacles; moving bodies are ignored):
-// pulled in towards the target along the line between them to just in front
-// of whatever is in the way (never nearer than 1.2), then lifted to stand at
-// least 1 above the ground or obstacle right under it. Neither move turns the
-// horizontal line of sight, along which the player's push goes. `place`
-// unchanged when there is no physics world.
-glm::vec3 placeInSight(const glm::vec3& place, const glm::vec3& targetPosition);
-
 // A camera that trails a target from behind and above, always looking at the
-// target's origin, and comes in front of the ground or an obstacle that would
-// hide it. The smoothing follows time: the camera lags its target equally
-// long at any frame rate.
+// target's origin. The smoothing follows time: the camera lags its target
+// equally long at any frame rate. Where the ground or a fixed obstacle would
+// hide the target, the camera stands nearer, in front of it, and it keeps
+// clear of the ground under it.
 class FollowerCamera : public Camera {
 public:
     // Places the camera behind `target` at once (target may be null).
     explicit FollowerCamera(GameObject* target);
 
-    // Moves towards its place behind the target for `dt` seconds, keeps the
-    // target in sight and looks at it. Does nothing without a target.
+    // Moves `position` towards its place behind the target for `dt` seconds,
+    // stands where that place is brought into sight and looks at the target
+    // from there. Does nothing without a target.
     void update(double dt) override;
 
     GameObject* target = nullptr; // not owned
+    // `position` is where the camera would stand with nothing in the way; it
+    // turns and follows exactly as if nothing were. It stands (getPosition,
+    // the view) on the line from the target to there, so the horizontal line
+    // of sight, along which the player pushes, is the same from both.
 
 private:
     // The last horizontal line of sight, kept for the frame in which the camera
     // stands exactly above the target.
     glm::vec3 lineOfSight{0.0f, 0.0f, 1.0f};
+    // How far along the line from the target to `position` the camera stands:
+    // below 1 while something was in the way, easing back to 1 once it is not.
+    float reach = 1.0f;
 };
 
 } // namespace Brisvane

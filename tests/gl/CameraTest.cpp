@@ -159,6 +159,7 @@ TEST_F(CameraFixture, FollowerAtSixtyFramesASecondMovesExactlyAsTheFrameCountedB
         ASSERT_EQ(camera.position.x, oldWay.x) << "frame " << frame;
         ASSERT_EQ(camera.position.y, oldWay.y) << "frame " << frame;
         ASSERT_EQ(camera.position.z, oldWay.z) << "frame " << frame;
+        ASSERT_EQ(camera.getPosition(), oldWay) << "frame " << frame << ": it stands there too";
     }
     EXPECT_EQ(cameraManager.views[0].viewMatrix, lookAt(oldWay, runningTarget(10.0), {0, 1, 0}));
 }
@@ -250,9 +251,10 @@ class CameraBehindAWall : public CameraInWorld, public ::testing::WithParamInter
 } // namespace
 
 // A wall across the line between the sheep and the camera's place: a fixed
-// one pulls the camera in along that line to just in front of it (no nearer
-// than 1.2), so that its line of sight, and with it the push, keeps its
-// direction; one beyond the camera, or one that moves, changes nothing.
+// one brings the camera in along that line to just in front of it (no
+// nearer than 1.2), so that its line of sight, and with it the push, keeps
+// its direction; the place it follows from moves as if the wall were not
+// there. A wall beyond the camera, or a body that moves, changes nothing.
 TEST_P(CameraBehindAWall, ComesInFrontOfAFixedWallAlongItsLineOfSight) {
     const WallCase c = GetParam();
     GameObject sheep;
@@ -275,16 +277,17 @@ TEST_P(CameraBehindAWall, ComesInFrontOfAFixedWallAlongItsLineOfSight) {
     for (int frame = 0; frame < 90; ++frame) {
         camera.update(1.0 / 60.0);
         unhindered = followerStep(unhindered, {0, 1, 0}, horizontalDirection(unhindered, {0, 1, 0}, sight), 1.0 / 60.0);
-        const glm::vec3 offset = camera.position - glm::vec3(0, 1, 0);
-        const float distance = glm::length(offset);
+        const glm::vec3 eye = camera.getPosition();
+        const float distance = glm::length(eye - glm::vec3(0, 1, 0));
         SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_EQ(camera.position, unhindered);
         ASSERT_GE(distance, 1.2f - 1e-4f);
-        testsupport::expectVecNear(horizontalDirection(camera.position, {0, 1, 0}, {0, 0, 0}), sight, 1e-5f);
+        testsupport::expectVecNear(horizontalDirection(eye, {0, 1, 0}, {0, 0, 0}), sight, 1e-5f);
         if (c.moving || c.wallDistance > 6.0f) {
-            ASSERT_EQ(camera.position, unhindered);
+            ASSERT_EQ(eye, unhindered);
         } else if (c.wallDistance - 0.2f > 1.2f + 0.35f) {
             EXPECT_LT(distance, c.wallDistance - 0.2f);
-            ASSERT_FALSE(staticBetween(camera.position, {0, 1, 0}));
+            ASSERT_FALSE(staticBetween(eye, {0, 1, 0}));
         }
         // A wall nearer than that stays between them: the camera keeps its
         // distance rather than crowd the sheep.
@@ -308,15 +311,15 @@ TEST_F(CameraInWorld, EasesBackOutOnceTheWayIsClear) {
     addBox({6.0f, 6.0f, 0.2f}, testsupport::placementAt({0.0f, 1.0f, -2.5f}));
     for (int frame = 0; frame < 30; ++frame)
         camera.update(1.0 / 60.0);
-    ASSERT_LT(glm::length(camera.position - glm::vec3(0, 1, 0)), 2.3f);
+    ASSERT_LT(glm::length(camera.getPosition() - glm::vec3(0, 1, 0)), 2.3f);
     boxes.clear();
     const glm::vec3 place(0.0f, 2.5f, -5.0f);
     for (int frame = 0; frame < 90; ++frame) {
-        const float before = glm::length(place - camera.position);
+        const float before = glm::length(place - camera.getPosition());
         camera.update(1.0 / 60.0);
-        EXPECT_NEAR(glm::length(place - camera.position), 0.7f * before, 1e-4f) << "frame " << frame;
+        EXPECT_NEAR(glm::length(place - camera.getPosition()), 0.7f * before, 1e-4f) << "frame " << frame;
     }
-    testsupport::expectVecNear(camera.position, place, 1e-3f);
+    EXPECT_EQ(camera.getPosition(), place) << "all the way back";
 }
 
 // A sheep runs over the edge of a flat top and down a 30 degree slope: the
@@ -341,9 +344,9 @@ TEST_F(CameraInWorld, StaysOverTheGroundAndSeesTheSheepOverACrestAndDownASlope) 
             p = sheepAt(-8.0f + 10.0f * static_cast<float>(t));
             sheep.setPosition(p.x, p.y, p.z);
             camera.update(dt);
-            const float clearance = camera.position.y - surfaceUnder(camera.position);
-            ASSERT_GE(clearance, 1.0f - 1e-3f) << "sheep at z = " << p.z;
-            ASSERT_FALSE(staticBetween(camera.position, p)) << "sheep at z = " << p.z;
+            const glm::vec3 eye = camera.getPosition();
+            ASSERT_GE(eye.y - surfaceUnder(eye), 1.0f - 1e-3f) << "sheep at z = " << p.z;
+            ASSERT_FALSE(staticBetween(eye, p)) << "sheep at z = " << p.z;
         }
         EXPECT_GT(p.z, 15.0f) << "the sheep ran far down the slope";
     }

@@ -264,7 +264,7 @@ void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
         // of the two velocity changes is what the key added.
         const auto velocity = [&] { return toVec(sheep->body->getLinearVelocity()); };
         const glm::vec3 direction =
-            pushDirections(sheep->followCamera->getPosition(), sheep->getPosition()).forward;
+            pushDirections(sheep->followCamera->position, sheep->getPosition()).forward;
         race.override.fill(&none);
         const glm::vec3 v0 = velocity();
         race.frame(dt);
@@ -510,7 +510,7 @@ double secondsToFinish(Race& race, const glm::vec2& start, double limit, double 
     sheep->body->setAngularVelocity(btVector3(0, 0, 0));
     const Flag* flag = race.game.finishFlag;
     for (double t = 0.0; t < limit; t += dt) {
-        const PushDirections push = pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
+        const PushDirections push = pushDirections(sheep->followCamera->position, sheep->getPosition());
         const DriverKeys keys = steer(sheep->getPosition(), toVec(sheep->body->getLinearVelocity()), push);
         race.input.setPlayerKeys(0, keys.forward, keys.side);
         runFrame(dt);
