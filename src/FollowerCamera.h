@@ -35,10 +35,11 @@ public:
     void update(double dt) override;
 
     GameObject* target = nullptr; // not owned
-    // `position` is where the camera would stand with nothing in the way; it
-    // turns and follows exactly as if nothing were. It stands (getPosition,
-    // the view) on the line from the target to there, so the horizontal line
-    // of sight, along which the player pushes, is the same from both.
+    // For this camera `position` is its place: where it would stand with
+    // nothing in the way, turning and following as if nothing ever were. It
+    // stands (getPosition, the view) on the line from the target to that
+    // place, so the horizontal line of sight the player pushes along is the
+    // same from both.
 
 private:
     // The last horizontal line of sight, kept for the frame in which the camera
