@@ -295,7 +295,7 @@ int init(int argc, const char* const* argv) {
     return errorCode;
 }
 
-void runFrame(double dt) {
+void simulateFrame(double dt) {
     fps = 1.0 / dt;
 
     // A long frame (loading, a stall) is drawn but not simulated.
@@ -307,7 +307,10 @@ void runFrame(double dt) {
         for (GameObject* object : gameObjects)
             object->update(dt);
     }
+}
 
+void runFrame(double dt) {
+    simulateFrame(dt);
     drawFrame();
 }
 

@@ -58,6 +58,10 @@ double runLoopFrame(double previousTime);
 // (physics, game, objects) only when dt < 0.25 s, then always draws every pass
 // into the window's back buffer.
 void runFrame(double dt);
+// The simulating part of runFrame without the drawing: sets fps and, only when
+// dt < 0.25 s, steps the physics, then updates the game and every top-level
+// object. Tests that need the race but not its pictures run frames with it.
+void simulateFrame(double dt);
 // The drawing part of a frame: the scene passes below, then the game's
 // overlays and the composition into the window's back buffer.
 void drawFrame();

@@ -1,6 +1,7 @@
 #include "ParticleEmitter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <GL/glew.h>
@@ -22,6 +23,9 @@ const float quadCorners[12] = {-0.5f, -0.5f, 0.0f, 0.5f, -0.5f, 0.0f, -0.5f, 0.5
 const glm::vec4 dustColour(206.0f, 176.0f, 140.0f, 125.0f);
 // Particles fade out over their last second of life.
 constexpr float fadeSeconds = 1.0f;
+// The walk was tuned as one step per frame of a 60 Hz display; its upward
+// steps of 0 or 0.1 drift lengths rise by this much per such frame on average.
+constexpr float meanRise = 0.05f;
 
 } // namespace
 
@@ -57,6 +61,13 @@ void ParticleEmitter::update(double dt) {
     for (int i = 0; i < owed; ++i)
         spawnParticle();
 
+    // A frame of dt stands for `frames` steps of the 60 Hz walk: the mean rise
+    // grows with the steps taken, the random spread with their square root, so
+    // the dust climbs and spreads as fast per second at any frame rate (and
+    // exactly as before at 1/60 s, where both factors are 1).
+    const float frames = static_cast<float>(dt * 60.0);
+    const float spread = std::sqrt(frames);
+
     particleCount = 0;
     for (int i = 0; i < maxParticles; ++i) {
         Particle& p = particles[i];
@@ -65,7 +76,7 @@ void ParticleEmitter::update(double dt) {
         p.size = std::max(0.0f, p.size - 0.05f * static_cast<float>(dt));
         p.colour.a = std::min(p.colour.a, dustColour.a * std::clamp(p.life / fadeSeconds, 0.0f, 1.0f));
         if (p.life > 0.0f || p.colour.a > 0.0f || p.size > 0.0f) {
-            // A random walk of one step per frame: sideways either way, upwards or not.
+            // A random walk: sideways either way, upwards or not.
             float x = static_cast<float>(std::rand() % 10) / 10.0f;
             const float y = static_cast<float>(std::rand() % 2) / 10.0f;
             float z = static_cast<float>(std::rand() % 10) / 10.0f;
@@ -73,7 +84,9 @@ void ParticleEmitter::update(double dt) {
                 x = -x;
             if (std::rand() % 2)
                 z = -z;
-            p.position += p.drift * glm::vec3(x, y, z);
+            const glm::vec3 step =
+                glm::vec3(x, y - meanRise, z) * spread + glm::vec3(0.0f, meanRise * frames, 0.0f);
+            p.position += p.drift * step;
             float* positionSize = &positionSizeData[i * 4];
             positionSize[0] = p.position.x;
             positionSize[1] = p.position.y;

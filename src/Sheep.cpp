@@ -180,7 +180,10 @@ void Sheep::keepUpright(float dt) {
 }
 
 void Sheep::applyControls(float dt) {
-    const PushDirections directions = pushDirections(followCamera->getPosition(), getPosition());
+    // From the camera's place rather than from where it stands brought into
+    // sight: the same horizontal line, without the rounding of the pull-in,
+    // so keeping the sheep in sight never changes how it is driven.
+    const PushDirections directions = pushDirections(followCamera->position, getPosition());
     const IPlayerInput& source = playerInput();
     const glm::vec2 input = controlInput(source.isKeyDown(forwardKey), source.isKeyDown(backKey),
                                          source.isKeyDown(leftKey), source.isKeyDown(rightKey),

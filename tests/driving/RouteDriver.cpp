@@ -92,7 +92,7 @@ DriverKeys RouteDriver::drive(Brisvane::Sheep& sheep, bool finished, float dt) {
     const btVector3 v = sheep.body->getLinearVelocity();
     const glm::vec3 velocity(v.x(), v.y(), v.z());
     const Brisvane::PushDirections push =
-        Brisvane::pushDirections(sheep.followCamera->getPosition(), sheep.getPosition());
+        Brisvane::pushDirections(sheep.followCamera->position, sheep.getPosition()); // as the sheep pushes
     return finished ? keysToStop(flat(velocity), push) : steer(sheep.getPosition(), velocity, push, dt);
 }
 

@@ -137,10 +137,25 @@ public:
         return hit.hasHit() ? hit.m_hitPointWorld.y() : NAN;
     }
 
+    // Whether the static world (ground, fixed obstacles; no sheep or other
+    // moving body) stands on the straight line between `from` and `to`.
+    static bool staticWorldBetween(const glm::vec3& from, const glm::vec3& to) {
+        struct StaticOnly : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return static_cast<const btCollisionObject*>(proxy->m_clientObject)->isStaticObject();
+            }
+        };
+        const btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+        StaticOnly hit(a, b);
+        dynamicsWorld->rayTest(a, b, hit);
+        return hit.hasHit();
+    }
+
     // One simulated frame: every driver sets its player's keys, or the first
     // player's pad (a finished player brakes to a stop), then the engine runs
-    // the frame.
-    void frame(double dt) {
+    // the frame, drawn unless `draw` is off.
+    void frame(double dt, bool draw = true) {
         for (int i = 0; i < players; ++i) {
             const DriverKeys keys = override[i] ? *override[i]
                                                 : drivers[i].drive(*game.racers[i], game.places[i] > 0,
@@ -152,7 +167,10 @@ public:
                 input.setPlayerKeys(i, keys.forward, keys.side);
             }
         }
-        runFrame(dt);
+        if (draw)
+            runFrame(dt);
+        else
+            simulateFrame(dt);
         raceTime += dt;
         for (int i = 0; i < players; ++i) {
             const glm::vec3 p = game.racers[i]->getPosition();
@@ -246,7 +264,7 @@ void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
         // of the two velocity changes is what the key added.
         const auto velocity = [&] { return toVec(sheep->body->getLinearVelocity()); };
         const glm::vec3 direction =
-            pushDirections(sheep->followCamera->getPosition(), sheep->getPosition()).forward;
+            pushDirections(sheep->followCamera->position, sheep->getPosition()).forward;
         race.override.fill(&none);
         const glm::vec3 v0 = velocity();
         race.frame(dt);
@@ -392,6 +410,62 @@ INSTANTIATE_TEST_SUITE_P(Players, DrivenRace,
                                            RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SightCase {
+    const char* name;
+    int players;
+    double dt;
+};
+
+void PrintTo(const SightCase& c, std::ostream* out) { *out << c.name; }
+
+class SheepInSight : public ::testing::TestWithParam<SightCase> {};
+
+// While a player races, the ground and the fixed obstacles never stand
+// between their camera and their sheep's centre for more than a moment; a
+// moving body (another sheep, a pushed bale) may. The race is simulated
+// without its pictures, and every sheep still finishes, since the drivers
+// push along the directions the cameras give.
+TEST_P(SheepInSight, NoStaticObstacleHidesASheepFromItsCameraForLong) {
+    const SightCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    Race race(c.players);
+    if (!race.started) {
+        testing::internal::GetCapturedStdout();
+        FAIL() << "the game did not start";
+    }
+    std::vector<double> hiddenFor(c.players, 0.0), longestHidden(c.players, 0.0), totalHidden(c.players, 0.0);
+    while (!race.allFinished() && race.raceTime < 150.0) {
+        race.frame(c.dt, false);
+        for (int i = 0; i < c.players; ++i) {
+            Sheep& sheep = *race.game.racers[i];
+            if (race.game.places[i] > 0)
+                continue; // a finished player's view shows the place image
+            if (Race::staticWorldBetween(sheep.followCamera->getPosition(), sheep.getPosition())) {
+                hiddenFor[i] += c.dt;
+                totalHidden[i] += c.dt;
+                longestHidden[i] = std::max(longestHidden[i], hiddenFor[i]);
+            } else {
+                hiddenFor[i] = 0.0;
+            }
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
+                                    << race.raceTime << " s" << race.standings();
+    for (int i = 0; i < c.players; ++i) {
+        std::printf("[ sight    ] %s: player %d finished at %.2f s; hidden at most %.3f s at a time, %.3f s in all\n",
+                    c.name, i + 1, race.finishedAt[i], longestHidden[i], totalHidden[i]);
+        EXPECT_LE(longestHidden[i], 0.2 + 1e-9) << "player " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, SheepInSight,
+                         ::testing::Values(SightCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0},
+                                           SightCase{"OnePlayerAtFifteenFramesASecond", 1, 1.0 / 15.0},
+                                           SightCase{"FourPlayersAtSixtyFramesASecond", 4, 1.0 / 60.0},
+                                           SightCase{"FourPlayersAtFifteenFramesASecond", 4, 1.0 / 15.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Race seconds until the first player, driven by keys or on a pad, finishes
 // a one-player race at `dt`; -1 when not within `limit`.
 double secondsToTheFinish(bool onPad, double dt, double limit) {
@@ -436,7 +510,7 @@ double secondsToFinish(Race& race, const glm::vec2& start, double limit, double 
     sheep->body->setAngularVelocity(btVector3(0, 0, 0));
     const Flag* flag = race.game.finishFlag;
     for (double t = 0.0; t < limit; t += dt) {
-        const PushDirections push = pushDirections(sheep->followCamera->getPosition(), sheep->getPosition());
+        const PushDirections push = pushDirections(sheep->followCamera->position, sheep->getPosition());
         const DriverKeys keys = steer(sheep->getPosition(), toVec(sheep->body->getLinearVelocity()), push);
         race.input.setPlayerKeys(0, keys.forward, keys.side);
         runFrame(dt);

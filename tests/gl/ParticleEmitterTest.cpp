@@ -154,15 +154,19 @@ TEST_F(ParticleEmitterTest, FullPoolOverwritesSlotZeroAndExpiredSlotsAreReused) 
 TEST_F(ParticleEmitterTest, UpdateWalksShrinksAndFillsTheInstanceData) {
     emitter->spawnParticle();
     const Particle before = emitter->particles[0];
-    emitter->update(frame);
+    // One step of the walk as tuned: a frame of 1/60 s.
+    const double sixtieth = 1.0 / 60.0;
+    emitter->update(sixtieth);
     EXPECT_EQ(emitter->particleCount, 25) << "every slot is drawn";
     const Particle& p = emitter->particles[0];
     const glm::vec3 step = (p.position - before.position) / before.drift;
     EXPECT_LE(std::abs(step.x), 0.9f + 1e-5f);
     EXPECT_LE(std::abs(step.z), 0.9f + 1e-5f);
+    EXPECT_NEAR(step.x * 10.0f, std::round(step.x * 10.0f), 1e-4f) << "a tenth of the drift at a time";
+    EXPECT_NEAR(step.z * 10.0f, std::round(step.z * 10.0f), 1e-4f) << "a tenth of the drift at a time";
     EXPECT_TRUE(std::abs(step.y) < 1e-5f || std::abs(step.y - 0.1f) < 1e-5f) << step.y;
-    EXPECT_NEAR(p.size, before.size - 0.05f * static_cast<float>(frame), 1e-6f);
-    EXPECT_NEAR(p.life, before.life - static_cast<float>(frame), 1e-6f);
+    EXPECT_NEAR(p.size, before.size - 0.05f * static_cast<float>(sixtieth), 1e-6f);
+    EXPECT_NEAR(p.life, before.life - static_cast<float>(sixtieth), 1e-6f);
     expectVecNear(glm::vec3(emitter->positionSizeData[0], emitter->positionSizeData[1], emitter->positionSizeData[2]),
                   p.position, 0.0f);
     EXPECT_EQ(emitter->positionSizeData[3], p.size);
@@ -183,6 +187,38 @@ TEST_F(ParticleEmitterTest, ExpiredParticlesFadeAndNeverGrowBackMirrored) {
     EXPECT_EQ(emitter->particles[0].colour.a, 0.0f);
     EXPECT_EQ(emitter->colourData[3], 0) << "drawn fully transparent";
     EXPECT_GE(emitter->positionSizeData[3], 0.0f);
+}
+
+// The dust climbs and spreads as fast per second at 15 frames a second as at
+// 60: the mean rise (3 drift lengths a second) and the mean squared sideways
+// spread per axis (17.1 squared drift lengths a second) of the particles of
+// every slot, walked 8 times for 10 s with no new dust, within five times
+// the sampling error.
+TEST_F(ParticleEmitterTest, DustRisesAndSpreadsAsFastPerSecondAtAnyFrameRate) {
+    for (const double dt : {1.0 / 60.0, 1.0 / 15.0}) {
+        SCOPED_TRACE("frames of " + std::to_string(dt) + " s");
+        const double seconds = 10.0;
+        const int rounds = 8;
+        double rise = 0.0, spread = 0.0;
+        for (int round = 0; round < rounds; ++round) {
+            for (Particle& p : emitter->particles) {
+                p.position = glm::vec3(0.0f);
+                p.drift = 1.0f;
+                p.life = 100.0f; // walking all along
+            }
+            for (int frame = 0; frame < static_cast<int>(std::lround(seconds / dt)); ++frame) {
+                emitter->spawnAccumulator = -1000.0f; // no new dust
+                emitter->update(dt);
+            }
+            for (const Particle& p : emitter->particles) {
+                rise += p.position.y;
+                spread += p.position.x * p.position.x + p.position.z * p.position.z;
+            }
+        }
+        const double walks = rounds * std::size(emitter->particles);
+        EXPECT_NEAR(rise / (walks * seconds), 3.0, 0.05);
+        EXPECT_NEAR(spread / (walks * seconds * 2.0), 17.1, 17.1 * 0.25);
+    }
 }
 
 // Draw state for one player view looking at the emitter.
