@@ -89,6 +89,17 @@ double edgeContrast(std::vector<long> changes, int at) {
     return static_cast<double>(edge) / std::max(1L, changes[changes.size() / 2]);
 }
 
+// The sharpest edgeContrast within a few rows of `middle`. The views meet in
+// the window's middle, where a seam of a few pixels separates them: the
+// picture jumps along the seam's sides.
+double middleContrast(const std::vector<long>& changes, int middle) {
+    constexpr int reach = 4; // rows, more than half the seam on these windows
+    double sharpest = 0.0;
+    for (int at = middle - reach; at <= middle + reach; ++at)
+        sharpest = std::max(sharpest, edgeContrast(changes, at));
+    return sharpest;
+}
+
 bool isEmptyPixel(const testsupport::Rgb& p) {
     // Black, or the window's clear colour: where no view was drawn.
     return p.r < 8 && p.g < 8 && (p.b < 8 || std::abs(p.b - 102) < 8);
@@ -113,8 +124,8 @@ void expectFilled(const Screenshot& shot, int players) {
     EXPECT_EQ(emptyRows(shot), 0);
     EXPECT_EQ(emptyRows(columns), 0) << "empty columns";
     if (players == 4) {
-        EXPECT_GT(edgeContrast(rowChanges(columns), shot.width / 2 - 1), 3.0) << "no views meet in the middle";
-        EXPECT_GT(edgeContrast(rowChanges(shot), shot.height / 2 - 1), 3.0) << "no views meet in the middle";
+        EXPECT_GT(middleContrast(rowChanges(columns), shot.width / 2 - 1), 3.0) << "no views meet in the middle";
+        EXPECT_GT(middleContrast(rowChanges(shot), shot.height / 2 - 1), 3.0) << "no views meet in the middle";
     }
 }
 

@@ -53,17 +53,16 @@ bool pressUntilOutput(GameProcess& game, const std::string& window, const std::s
     return false;
 }
 
-// Waits until the title shows the frame statistics; returns the last title.
-std::string waitForStatusTitle(GameProcess& game, const std::string& window, double timeout) {
-    const double end = monotonicSeconds() + timeout;
-    std::string title;
-    while (monotonicSeconds() < end) {
-        title = game.windowTitle(window);
-        if (title.rfind("Hollowbrake | FPS = ", 0) == 0)
-            break;
-        sleepSeconds(0.5);
-    }
-    return title;
+// The share of pixels in `area` brighter than the dark frame the display
+// draws round the map (some channel above 40).
+double litShare(const Screenshot& shot, const Area& area) {
+    size_t lit = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const testsupport::Rgb p = shot.at(x, y);
+            lit += p.r > 40 || p.g > 40 || p.b > 40 ? 1 : 0;
+        }
+    return static_cast<double>(lit) / ((area.x1 - area.x0) * (area.y1 - area.y0));
 }
 
 void quitWithEscape(GameProcess& game, const std::string& window) {
@@ -89,7 +88,7 @@ TEST(Race, OnePlayerLoadsTheCourseCleanlyDrivesAndQuits) {
     EXPECT_NE(loading.find("resources/models/sheep_body.obj"), std::string::npos) << loading;
     EXPECT_EQ(game.standardError(), "");
 
-    const std::string title = waitForStatusTitle(game, window, 30.0);
+    const std::string title = game.waitForStatusTitle(window, 30.0);
     EXPECT_EQ(title.rfind("Hollowbrake | FPS = ", 0), 0u) << title;
     EXPECT_NE(title.find("ms | Rendered Vertices = "), std::string::npos) << title;
     EXPECT_NE(title.find(" | Frametime = "), std::string::npos) << title;
@@ -131,7 +130,7 @@ TEST_P(RaceViews, EveryPlayerHasAView) {
     const std::string window = game.waitForWindow(60.0);
     ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
     ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
-    waitForStatusTitle(game, window, 30.0);
+    game.waitForStatusTitle(window, 30.0);
 
     const Screenshot shot = testsupport::captureWindow(window);
     ASSERT_EQ(shot.width, 320);
@@ -153,26 +152,30 @@ INSTANTIATE_TEST_SUITE_P(Players, RaceViews, ::testing::Values(2, 4));
 
 // Three players: the views fill three quarters with player 1 (W, A, S, D) at
 // the bottom left, player 2 at the bottom right and player 3 at the top left;
-// the top-right quarter stays empty. Read from screenshots of the running
-// game: holding W moves the bottom-left view more than the other two.
-TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBottomLeft) {
+// the top-right quarter shows the course map, which stands still while the
+// sheep run (only their small dots move). Read from screenshots of the
+// running game: holding W moves the bottom-left view more than the other two.
+TEST(RaceLayout, ThreePlayersShowTheCourseMapTopRightAndPlayerOneDrivesBottomLeft) {
     GameProcess::Options options;
     options.arguments = {"320", "240", "60", "0", "3"};
     GameProcess game(options);
     const std::string window = game.waitForWindow(60.0);
     ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << game.standardError();
     ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
-    waitForStatusTitle(game, window, 30.0);
+    game.waitForStatusTitle(window, 30.0);
 
     // Screenshot rows run from the top: the bottom of the window is y = h / 2 .. h.
     const int w = 320, h = 240;
     const Area playerOne{"bottom left", 0, h / 2, w / 2, h}, playerTwo{"bottom right", w / 2, h / 2, w, h},
-        playerThree{"top left", 0, 0, w / 2, h / 2}, empty{"top right", w / 2, 0, w, h / 2};
+        playerThree{"top left", 0, 0, w / 2, h / 2}, courseMap{"top right", w / 2, 0, w, h / 2};
     // Let the sheep land and the cameras settle.
     const Screenshot before = captureWhenStill(window, {playerOne, playerTwo, playerThree}, 60.0);
     ASSERT_EQ(before.width, w);
     ASSERT_EQ(before.height, h);
-    EXPECT_GT(clearShare(before, empty), 0.99) << "the top-right quarter is bare";
+    // The map and its dark frame cover the quarter; the map, in the colours
+    // of grass and track, most of it.
+    EXPECT_LT(clearShare(before, courseMap), 0.01) << "the clear colour shows in the top-right quarter";
+    EXPECT_GT(litShare(before, courseMap), 0.5) << "no map in the top-right quarter";
     for (const Area& q : {playerOne, playerTwo, playerThree})
         EXPECT_LT(clearShare(before, q), 0.5) << "no view at the " << q.name;
 
@@ -189,7 +192,9 @@ TEST(RaceLayout, ThreePlayersLeaveTheTopRightQuarterEmptyAndPlayerOneDrivesBotto
     }
     EXPECT_GT(one, 0.05) << "holding W did not move the bottom-left view";
     EXPECT_GT(one, 2.0 * others) << "bottom left " << one << ", the others up to " << others;
-    EXPECT_GT(clearShare(after, empty), 0.99) << "the top-right quarter is bare";
+    EXPECT_LT(clearShare(after, courseMap), 0.01) << "the clear colour shows in the top-right quarter";
+    EXPECT_GT(litShare(after, courseMap), 0.5) << "no map in the top-right quarter";
+    EXPECT_LT(changedShare(before, after, courseMap), 0.05) << "the map moved while player 1 drove";
 
     quitWithEscape(game, window);
 }

@@ -2,9 +2,6 @@
 // frame fills keeps its storage from one frame to the next. Counted with a
 // replaced global operator new around frames of the real game with running
 // sheep raising dust, after enough frames for every buffer to reach its size.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <GL/glew.h>
@@ -14,27 +11,9 @@
 
 #include "Engine.h"
 #include "HBGameManager.h"
+#include "HeapAllocationCounter.h"
 #include "RealGame.h"
 #include "Sheep.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// The replaced pair hands out malloc's memory and gives it back to free, which
-// the compiler cannot see matches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting)
-        ++allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -65,12 +44,10 @@ protected:
 TEST_P(FrameAllocations, NoneOnceTheRaceRuns) {
     run(60);
     glFinish();
-    allocations = 0;
-    counting = true;
+    testsupport::HeapAllocationCounter allocations;
     run(60);
     glFinish();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations.count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, FrameAllocations, ::testing::Values(1, 4),

@@ -72,11 +72,13 @@ const PlaceImage& placeImage(int place) {
 }
 
 // How far the window's pixels in `viewport` are from `image` stretched over
-// it: the mean difference per channel, 0 to 255.
+// it: the mean difference per channel, 0 to 255. Only the view's lower three
+// fifths count: the race's display covers the top of every view.
 float differenceFromImage(const Picture& window, const ViewportRect& viewport, const PlaceImage& image) {
     double sum = 0.0;
     long count = 0;
-    for (int y = viewport.y; y < viewport.y + viewport.height; y += 2) {
+    const int belowDisplay = viewport.y + viewport.height * 3 / 5; // y counts from the bottom
+    for (int y = viewport.y; y < belowDisplay; y += 2) {
         for (int x = viewport.x; x < viewport.x + viewport.width; x += 2) {
             const std::array<int, 3> expected = image.rgbAt((x - viewport.x + 0.5f) / viewport.width,
                                                             (y - viewport.y + 0.5f) / viewport.height);

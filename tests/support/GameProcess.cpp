@@ -207,6 +207,18 @@ std::string GameProcess::windowTitle(const std::string& windowId) {
     return trim(runCommand("xdotool getwindowname " + windowId + " 2>/dev/null"));
 }
 
+std::string GameProcess::waitForStatusTitle(const std::string& windowId, double seconds) {
+    const double end = monotonicSeconds() + seconds;
+    std::string title;
+    while (monotonicSeconds() < end) {
+        title = windowTitle(windowId);
+        if (title.rfind("Hollowbrake | FPS = ", 0) == 0)
+            break;
+        sleepSeconds(0.5);
+    }
+    return title;
+}
+
 void GameProcess::pressKey(const std::string& windowId, const std::string& key) {
     runCommand("xdotool windowfocus " + windowId + " key " + key + " 2>/dev/null");
 }

@@ -43,6 +43,9 @@ public:
     std::string windowSize(const std::string& windowId);
     // The window's current title, or "".
     std::string windowTitle(const std::string& windowId);
+    // Waits up to `seconds` until the title shows the frame statistics (the
+    // game simulates its frames); returns the last title read.
+    std::string waitForStatusTitle(const std::string& windowId, double seconds);
     // Resizes the window as a window manager would, and waits (bounded) until
     // the X server reports the new size.
     void resizeWindow(const std::string& windowId, int width, int height);

@@ -3,9 +3,6 @@
 // on without jumps, how racers are ranked, and that a frame's update takes no
 // memory from the heap.
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,27 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "CourseRoute.h"
+#include "HeapAllocationCounter.h"
 #include "RaceStandings.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// Counts the heap allocations made while `counting` is set. The replaced pair
-// hands out malloc's memory and gives it back to free, which the compiler
-// cannot see matches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting)
-        ++allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -302,8 +280,7 @@ TEST(RaceStandings, UpdateAllocatesNothing) {
     standings.reset(4);
     std::vector<glm::vec3> positions = {ground(along(30)), ground(along(31)), ground(along(32)), ground(along(33))};
     std::vector<int> finishPlaces(4, racing);
-    allocations = 0;
-    counting = true;
+    testsupport::HeapAllocationCounter allocations;
     for (int frame = 0; frame < 50; ++frame) {
         for (glm::vec3& p : positions)
             p.x -= 0.3f;
@@ -313,8 +290,7 @@ TEST(RaceStandings, UpdateAllocatesNothing) {
             finishPlaces[2] = 1;
         standings.update(positions, finishPlaces);
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(standings.place(2), 1);
 }
 
