@@ -25,9 +25,11 @@ const glm::vec4 markerRim(0.98f, 0.98f, 0.96f, 1.0f);
 // A view's lines are about this share of its height.
 constexpr int linesPerView = 16;
 
-// The layout at one atlas size; `fits` says whether both panels fit side by side.
+// The layout at one atlas size, the place below the name or (`oneLine`)
+// after it; `fits` says whether both panels fit side by side in the view's top
+// two fifths.
 ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const ReadoutTexts& texts, int sizeIndex,
-                           bool& fits) {
+                           bool oneLine, bool& fits) {
     ReadoutLayout layout;
     layout.texts = texts;
     layout.sizeIndex = sizeIndex;
@@ -40,21 +42,22 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
     const int markerWidth = line + Atlas::advance(sizeIndex) / 2;
     const int firstLine =
         markerWidth + ScreenBatch::textWidth(sizeIndex, texts.name) + ScreenBatch::textWidth(sizeIndex, texts.keys);
-    const int secondLine = ScreenBatch::textWidth(sizeIndex, texts.place);
-    layout.leftPanel = {view.x + margin, viewTop + margin, 2 * pad + std::max(firstLine, secondLine),
-                        3 * pad + 2 * line};
+    const int placeWidth = ScreenBatch::textWidth(sizeIndex, texts.place);
+    const int space = Atlas::advance(sizeIndex);
+    const int panelWidth = oneLine ? firstLine + space + placeWidth : std::max(firstLine, placeWidth);
+    layout.leftPanel = {view.x + margin, viewTop + margin, 2 * pad + panelWidth, oneLine ? 2 * pad + line : 3 * pad + 2 * line};
     layout.marker = {layout.leftPanel.x + pad, layout.leftPanel.y + pad, line, line};
     layout.nameX = layout.marker.x + markerWidth;
     layout.keysX = layout.nameX + ScreenBatch::textWidth(sizeIndex, texts.name);
     layout.firstLineY = layout.marker.y;
-    layout.placeX = layout.leftPanel.x + pad;
-    layout.secondLineY = layout.firstLineY + line + pad;
+    layout.placeX = oneLine ? layout.leftPanel.x + pad + firstLine + space : layout.leftPanel.x + pad;
+    layout.secondLineY = oneLine ? layout.firstLineY : layout.firstLineY + line + pad;
 
     const int clockWidth = ScreenBatch::textWidth(sizeIndex, texts.clock) + 2 * pad;
     layout.rightPanel = {view.x + view.width - margin - clockWidth, viewTop + margin, clockWidth, line + 2 * pad};
     layout.clockX = layout.rightPanel.x + pad;
     fits = layout.leftPanel.width + layout.rightPanel.width + 3 * margin <= view.width &&
-           layout.leftPanel.height + 2 * margin <= view.height;
+           layout.leftPanel.height + margin <= view.height * 2 / 5;
     return layout;
 }
 
@@ -111,16 +114,21 @@ ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style) {
 ReadoutLayout layoutReadout(const ViewportRect& view, int windowHeight, const RacerReadout& readout) {
     const int wanted = Atlas::sizeIndexForLineHeight(view.height / linesPerView);
     ReadoutLayout layout;
-    for (KeyHint style : {KeyHint::Spaced, KeyHint::Compact, KeyHint::None}) {
-        const ReadoutTexts texts = readoutTexts(readout, style);
+    // Smaller text first, then fewer words, then one line for a view too low for two.
+    const struct {
+        KeyHint keys;
+        bool oneLine;
+    } variants[] = {{KeyHint::Spaced, false}, {KeyHint::Compact, false}, {KeyHint::None, false}, {KeyHint::None, true}};
+    for (const auto& variant : variants) {
+        const ReadoutTexts texts = readoutTexts(readout, variant.keys);
         for (int sizeIndex = wanted; sizeIndex >= 0; --sizeIndex) {
             bool fits = false;
-            layout = layoutAtSize(view, windowHeight, texts, sizeIndex, fits);
+            layout = layoutAtSize(view, windowHeight, texts, sizeIndex, variant.oneLine, fits);
             if (fits)
                 return layout;
         }
     }
-    return layout; // the smallest, without keys, even where that does not fit
+    return layout; // the smallest in one line, even where that does not fit
 }
 
 void addWoolMarker(ScreenBatch& batch, float x, float y, int sizeIndex, int player) {

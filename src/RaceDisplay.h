@@ -43,9 +43,10 @@ ReadoutTexts readoutTexts(const RacerReadout& readout, KeyHint style);
 // rectangle and clear of its middle, where the camera keeps the player's
 // sheep: the player's marker, name and place in the top-left corner, the clock in the
 // top-right corner, all at one atlas size (lines about a sixteenth of the
-// view high, never smaller than the atlas's smallest size). Where the view is
-// too narrow, the size goes down first, then the keys are run together, then
-// left out.
+// view high, never smaller than the atlas's smallest size), in the view's top
+// two fifths. Where the view is too small, the size goes down first, then the
+// keys are run together, then left out, then the place follows the name on
+// one line.
 struct ReadoutLayout {
     ReadoutTexts texts;
     int sizeIndex = 0;

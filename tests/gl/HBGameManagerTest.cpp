@@ -30,6 +30,7 @@
 #include "Material.h"
 #include "Material3D.h"
 #include "Pixels.h"
+#include "RaceDisplay.h"
 #include "RealGame.h"
 #include "RouteDriver.h"
 #include "ScriptedInput.h"
@@ -71,15 +72,34 @@ const PlaceImage& placeImage(int place) {
     return image;
 }
 
+// The rows of `viewport` (a view of `players` in a window `windowHeight`
+// high) below the race's display, which covers the view's top: the first row
+// above them, counted from the window's bottom.
+int belowDisplay(const ViewportRect& viewport, int windowHeight, int players) {
+    int lowest = 0; // panels' bottom edge, rows from the window's top
+    for (bool finished : {false, true}) {
+        Brisvane::RacerReadout readout;
+        readout.racers = players;
+        readout.finished = finished;
+        readout.seconds = 100.0f;
+        readout.showKeys = false;
+        const Brisvane::ReadoutLayout layout = Brisvane::layoutReadout(viewport, windowHeight, readout);
+        lowest = std::max({lowest, layout.leftPanel.y + layout.leftPanel.height,
+                           layout.rightPanel.y + layout.rightPanel.height});
+    }
+    return windowHeight - lowest;
+}
+
 // How far the window's pixels in `viewport` are from `image` stretched over
-// it: the mean difference per channel, 0 to 255. Only the view's lower three
-// fifths count: the race's display covers the top of every view.
-float differenceFromImage(const Picture& window, const ViewportRect& viewport, const PlaceImage& image) {
+// it: the mean difference per channel, 0 to 255, over the rows below
+// `topRow` (counted from the window's bottom), where the race's display
+// leaves the view free, and inside the seams that part the views.
+float differenceFromImage(const Picture& window, const ViewportRect& viewport, const PlaceImage& image, int topRow) {
+    constexpr int seam = 2;
     double sum = 0.0;
     long count = 0;
-    const int belowDisplay = viewport.y + viewport.height * 3 / 5; // y counts from the bottom
-    for (int y = viewport.y; y < belowDisplay; y += 2) {
-        for (int x = viewport.x; x < viewport.x + viewport.width; x += 2) {
+    for (int y = viewport.y + seam; y < std::min(topRow, viewport.y + viewport.height - seam); y += 2) {
+        for (int x = viewport.x + seam; x < viewport.x + viewport.width - seam; x += 2) {
             const std::array<int, 3> expected = image.rgbAt((x - viewport.x + 0.5f) / viewport.width,
                                                             (y - viewport.y + 0.5f) / viewport.height);
             for (int c = 0; c < 3; ++c)
@@ -205,6 +225,8 @@ public:
     ViewportRect viewport(int player) const {
         return viewportFor(viewRectFor(players, player), width, height);
     }
+    // The first row above player's view's part that the display leaves free.
+    int belowDisplay(int player) const { return ::belowDisplay(viewport(player), height, players); }
 
     void screenshot(const std::string& name) {
         testsupport::writePng(testsupport::screenshotFolder() + "/" + name + ".png", window());
@@ -339,18 +361,18 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
                 const int place = race.game.places[i];
                 EXPECT_EQ(race.game.coversView(i), place > 0) << "player " << i;
                 if (place > 0) {
-                    EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place)), showsImage)
+                    EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place), race.belowDisplay(i)), showsImage)
                         << "player " << i << " should see place " << place;
                     for (int other = 1; other <= 4; ++other) {
                         if (other != place) {
-                            EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)),
-                                      differenceFromImage(window, race.viewport(i), placeImage(place)))
+                            EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other), race.belowDisplay(i)),
+                                      differenceFromImage(window, race.viewport(i), placeImage(place), race.belowDisplay(i)))
                                 << "player " << i << " sees place " << other << " rather than " << place;
                         }
                     }
                 } else {
                     for (int other = 1; other <= 4; ++other) {
-                        EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other)), showsScene)
+                        EXPECT_GT(differenceFromImage(window, race.viewport(i), placeImage(other), race.belowDisplay(i)), showsScene)
                             << "player " << i << " is still racing but sees place " << other;
                     }
                 }

@@ -156,6 +156,28 @@ TEST(ReadoutLayout, SitsInTheTopCornersOfEveryViewAtEverySize) {
     }
 }
 
+// Views too low for two lines of the smallest text in their top two fifths
+// (a small window split in two): the place follows the name on one line, and
+// the panels stay apart.
+TEST(ReadoutLayout, ALowViewGetsOneLine) {
+    RacerReadout readout;
+    readout.racers = 2;
+    readout.seconds = 20.24f;
+    for (int player = 0; player < 2; ++player) {
+        const ViewportRect view = viewportFor(viewRectFor(2, player), 320, 200);
+        const ReadoutLayout layout = layoutReadout(view, 200, readout);
+        const ScreenRect screenView = onScreen(view, 200);
+        EXPECT_EQ(layout.sizeIndex, 0);
+        EXPECT_EQ(layout.secondLineY, layout.firstLineY) << "one line";
+        EXPECT_STREQ(layout.texts.keys, "");
+        EXPECT_TRUE(inside(layout.leftPanel, screenView));
+        EXPECT_TRUE(inside(layout.rightPanel, screenView));
+        EXPECT_FALSE(overlap(layout.leftPanel, layout.rightPanel));
+        EXPECT_LE(layout.leftPanel.y + layout.leftPanel.height - screenView.y, screenView.height * 2 / 5);
+        EXPECT_GE(layout.placeX, layout.nameX + ScreenBatch::textWidth(0, layout.texts.name));
+    }
+}
+
 TEST(ReadoutLayout, LargerViewsGetLargerText) {
     RacerReadout readout;
     int previous = -1;
