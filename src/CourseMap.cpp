@@ -15,7 +15,6 @@ namespace Brisvane {
 namespace {
 
 const glm::vec4 frameColour(0.04f, 0.05f, 0.08f, 1.0f);
-const glm::vec4 untinted(1.0f, 1.0f, 1.0f, 1.0f);
 
 } // namespace
 
@@ -30,8 +29,8 @@ ScreenRect CourseMap::mapRect(const ViewportRect& area, int windowHeight) {
     const float scale = std::min(roomWidth / mapArea.width, roomHeight / mapArea.depth);
     const int width = static_cast<int>(mapArea.width * scale);
     const int height = static_cast<int>(mapArea.depth * scale);
-    const int areaTop = windowHeight - (area.y + area.height);
-    return {area.x + (area.width - width) / 2, areaTop + (area.height - height) / 2, width, height};
+    const ScreenRect room = onScreen(area, windowHeight);
+    return {room.x + (room.width - width) / 2, room.y + (room.height - height) / 2, width, height};
 }
 
 glm::vec2 CourseMap::mapPoint(const ScreenRect& rect, float x, float z) {
@@ -53,15 +52,14 @@ void CourseMap::add(ScreenBatch& batch, const ViewportRect& area, int windowHeig
         return;
     // The frame round the map: four strips, so no pixel is drawn twice.
     const ScreenRect rect = mapRect(area, windowHeight);
-    const int top = windowHeight - (area.y + area.height);
+    const ScreenRect room = onScreen(area, windowHeight);
     const int right = rect.x + rect.width, bottom = rect.y + rect.height;
-    batch.addRect({area.x, top, area.width, rect.y - top}, frameColour);
-    batch.addRect({area.x, bottom, area.width, top + area.height - bottom}, frameColour);
-    batch.addRect({area.x, rect.y, rect.x - area.x, rect.height}, frameColour);
-    batch.addRect({right, rect.y, area.x + area.width - right, rect.height}, frameColour);
+    batch.addRect({room.x, room.y, room.width, rect.y - room.y}, frameColour);
+    batch.addRect({room.x, bottom, room.width, room.y + room.height - bottom}, frameColour);
+    batch.addRect({room.x, rect.y, rect.x - room.x, rect.height}, frameColour);
+    batch.addRect({right, rect.y, room.x + room.width - right, rect.height}, frameColour);
     batch.setImage(&image);
-    batch.addImage(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
-                   static_cast<float>(rect.height), 0.0f, 0.0f, 1.0f, 1.0f, untinted);
+    batch.addImage(rect);
     const int dot = dotSizeIndex(rect);
     for (size_t player = 0; player < positions.size(); ++player) {
         const glm::vec2 at = mapPoint(rect, positions[player].x, positions[player].z);

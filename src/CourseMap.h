@@ -5,7 +5,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "FrameBuffer.h"
 #include "ScreenBatch.h"
 
 namespace Brisvane {

@@ -263,9 +263,7 @@ void HBGameManager::update(double dt) {
     formatStatusTitle(title, sizeof title, fps, dt, renderedVertices);
     glfwSetWindowTitle(window, title);
 
-    racerPositions.clear();
-    for (Sheep* sheep : racers)
-        racerPositions.push_back(sheep->getPosition());
+    collectRacerPositions();
     raceClock = static_cast<float>(glfwGetTime());
     if (finishFlag)
         recordFinishers(racerPositions, finishFlag->getPosition(), finishFlag->extent, raceClock);
@@ -319,6 +317,12 @@ void HBGameManager::draw() {
     }
 }
 
+void HBGameManager::collectRacerPositions() {
+    racerPositions.clear();
+    for (Sheep* sheep : racers)
+        racerPositions.push_back(sheep->getPosition());
+}
+
 RacerReadout HBGameManager::readoutOf(int player, float now) const {
     RacerReadout readout;
     readout.player = player;
@@ -341,9 +345,7 @@ void HBGameManager::drawScreen() {
     display->addSeams(playerCount);
     if (courseMap) {
         // Where the sheep are drawn now, also in frames too long to be simulated.
-        racerPositions.clear();
-        for (Sheep* sheep : racers)
-            racerPositions.push_back(sheep->getPosition());
+        collectRacerPositions();
         // The quarter that the fourth player would have.
         const ViewportRect free = viewportFor(viewRectFor(playerCount, 3), window.width, window.height);
         courseMap->add(display->batch(), free, window.height, racerPositions);

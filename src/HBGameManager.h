@@ -108,6 +108,8 @@ private:
     void buildCourse();
     void addRacers();
 
+    // Fills racerPositions with the sheep's positions now (no allocation once reserved).
+    void collectRacerPositions();
     // What player `player`'s readout shows now.
     RacerReadout readoutOf(int player, float now) const;
 

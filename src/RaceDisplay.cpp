@@ -36,7 +36,7 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
     const int line = Atlas::lineHeight(sizeIndex);
     const int margin = std::max(3, line / 3);
     const int pad = std::max(2, line / 4);
-    const int viewTop = windowHeight - (view.y + view.height);
+    const ScreenRect screenView = onScreen(view, windowHeight);
 
     // The marker's square and a little room, then the name and the keys.
     const int markerWidth = line + Atlas::advance(sizeIndex) / 2;
@@ -45,7 +45,7 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
     const int placeWidth = ScreenBatch::textWidth(sizeIndex, texts.place);
     const int space = Atlas::advance(sizeIndex);
     const int panelWidth = oneLine ? firstLine + space + placeWidth : std::max(firstLine, placeWidth);
-    layout.leftPanel = {view.x + margin, viewTop + margin, 2 * pad + panelWidth, oneLine ? 2 * pad + line : 3 * pad + 2 * line};
+    layout.leftPanel = {view.x + margin, screenView.y + margin, 2 * pad + panelWidth, oneLine ? 2 * pad + line : 3 * pad + 2 * line};
     layout.marker = {layout.leftPanel.x + pad, layout.leftPanel.y + pad, line, line};
     layout.nameX = layout.marker.x + markerWidth;
     layout.keysX = layout.nameX + ScreenBatch::textWidth(sizeIndex, texts.name);
@@ -54,7 +54,7 @@ ReadoutLayout layoutAtSize(const ViewportRect& view, int windowHeight, const Rea
     layout.secondLineY = oneLine ? layout.firstLineY : layout.firstLineY + line + pad;
 
     const int clockWidth = ScreenBatch::textWidth(sizeIndex, texts.clock) + 2 * pad;
-    layout.rightPanel = {view.x + view.width - margin - clockWidth, viewTop + margin, clockWidth, line + 2 * pad};
+    layout.rightPanel = {view.x + view.width - margin - clockWidth, screenView.y + margin, clockWidth, line + 2 * pad};
     layout.clockX = layout.rightPanel.x + pad;
     fits = layout.leftPanel.width + layout.rightPanel.width + 3 * margin <= view.width &&
            layout.leftPanel.height + margin <= view.height * 2 / 5;
@@ -149,8 +149,7 @@ void RaceDisplay::addSeams(int playerCount) {
     const int thickness = std::max(2, windowHeight / 300);
     const ViewSeams seams = viewSeams(playerCount, windowWidth, windowHeight, thickness);
     for (int i = 0; i < seams.count; ++i) {
-        const ViewportRect& line = seams.lines[i];
-        screen.addRect({line.x, windowHeight - (line.y + line.height), line.width, line.height}, seamColour);
+        screen.addRect(onScreen(seams.lines[i], windowHeight), seamColour);
     }
 }
 

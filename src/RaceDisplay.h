@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "FrameBuffer.h"
 #include "ScreenBatch.h"
 
 namespace Brisvane {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <GL/glew.h>
 
 #include "BmpImage.h"
-#include "FrameBuffer.h"
 #include "GlyphAtlasLayout.h"
 #include "ResourceCache.h"
 #include "Shader.h"
@@ -19,10 +19,7 @@ namespace {
 // and texture coordinate, the others its own.
 constexpr unsigned int colourLocation = 3;
 constexpr unsigned int weightsLocation = 4;
-
-} // namespace
-
-namespace {
+const glm::vec4 untinted(1.0f, 1.0f, 1.0f, 1.0f);
 
 // The BMP's padded bottom-up BGR rows as tightly packed RGBA (kind Colour) or
 // red only (kind Coverage): the formats a software rasteriser samples fastest.
@@ -48,6 +45,10 @@ std::vector<unsigned char> repacked(const std::vector<unsigned char>& bgr, int w
 }
 
 } // namespace
+
+ScreenRect onScreen(const ViewportRect& rect, int windowHeight) {
+    return {rect.x, windowHeight - (rect.y + rect.height), rect.width, rect.height};
+}
 
 ScreenTexture::ScreenTexture(const std::string& path, unsigned int filter, Kind kind) {
     std::vector<unsigned char> pixels;
@@ -109,13 +110,9 @@ void ScreenBatch::addQuad(float x, float y, float width, float height, float u0,
         vertices.push_back(v);
 }
 
-void ScreenBatch::addRect(float x, float y, float width, float height, const glm::vec4& colour) {
-    addQuad(x, y, width, height, 0.0f, 0.0f, 0.0f, 0.0f, colour, 0.0f, 0.0f);
-}
-
 void ScreenBatch::addRect(const ScreenRect& rect, const glm::vec4& colour) {
-    addRect(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
-            static_cast<float>(rect.height), colour);
+    addQuad(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+            static_cast<float>(rect.height), 0.0f, 0.0f, 0.0f, 0.0f, colour, 0.0f, 0.0f);
 }
 
 void ScreenBatch::addGlyph(float x, float y, int sizeIndex, int glyph, const glm::vec4& colour) {
@@ -153,16 +150,13 @@ void ScreenBatch::addMarker(float x, float y, int sizeIndex, const glm::vec4& co
 }
 
 int ScreenBatch::textWidth(int sizeIndex, const char* text) {
-    int length = 0;
-    for (const char* c = text; *c; ++c)
-        ++length;
-    return length * GlyphAtlasLayout::advance(sizeIndex);
+    return static_cast<int>(std::strlen(text)) * GlyphAtlasLayout::advance(sizeIndex);
 }
 
-void ScreenBatch::addImage(float x, float y, float width, float height, float u0, float v0, float u1, float v1,
-                           const glm::vec4& tint) {
-    // The image's rows are stored bottom-up, like the atlas's.
-    addQuad(x, y, width, height, u0, 1.0f - v0, u1, 1.0f - v1, tint, 0.0f, 1.0f);
+void ScreenBatch::addImage(const ScreenRect& rect) {
+    // The image's rows are stored bottom-up, like the atlas's: its top row is v = 1.
+    addQuad(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+            static_cast<float>(rect.height), 0.0f, 1.0f, 1.0f, 0.0f, untinted, 0.0f, 1.0f);
 }
 
 void ScreenBatch::draw() {

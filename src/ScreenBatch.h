@@ -6,6 +6,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "FrameBuffer.h"
 #include "ITexture.h"
 
 namespace Brisvane {
@@ -16,6 +17,10 @@ class Shader;
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The window rectangle `rect` (a viewport: y from the bottom row) of a window
+// `windowHeight` pixels high, with y from the top row.
+ScreenRect onScreen(const ViewportRect& rect, int windowHeight);
 
 // A 2D texture from a BMP file for flat drawing on the window, without
 // mip-maps and apart from the texture cache (so the debug keys' filters
@@ -54,7 +59,6 @@ public:
     // Forgets what was collected; the next draw covers a window of width x height pixels.
     void begin(int windowWidth, int windowHeight);
     // A solid rectangle.
-    void addRect(float x, float y, float width, float height, const glm::vec4& colour);
     void addRect(const ScreenRect& rect, const glm::vec4& colour);
     // `text` in one line at atlas size `sizeIndex`, the line's top-left corner
     // at (x, y), whole pixels. Characters without a glyph advance as spaces.
@@ -63,18 +67,13 @@ public:
     void addMarker(float x, float y, int sizeIndex, const glm::vec4& colour);
     // Pixels that addText advances over for `text` at `sizeIndex`.
     static int textWidth(int sizeIndex, const char* text);
-    // The part (u0, v0)-(u1, v1) of the current image, v = 0 at the image's
-    // top, over the rectangle, its colours times `tint`.
-    void addImage(float x, float y, float width, float height, float u0, float v0, float u1, float v1,
-                  const glm::vec4& tint);
+    // The whole of the current image over the rectangle.
+    void addImage(const ScreenRect& rect);
     // The image that addImage rectangles show (not owned; null for none).
     void setImage(ScreenTexture* texture) { image = texture; }
     // Draws what was collected onto the window's frame buffer with blending,
     // without depth test or culling, and leaves those states as it found them.
     void draw();
-
-    // Rectangles collected since begin.
-    int rectangleCount() const { return static_cast<int>(vertices.size() / 6); }
 
 private:
     struct Vertex {

@@ -36,11 +36,6 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// A viewport (y from the bottom) as a screen rectangle (y from the top).
-ScreenRect onScreen(const ViewportRect& view, int windowHeight) {
-    return {view.x, windowHeight - (view.y + view.height), view.width, view.height};
-}
-
 } // namespace
 
 TEST(RaceTime, MinutesSecondsAndHundredthsRoundedAsTheConsoleLineReads) {
