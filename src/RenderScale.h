@@ -19,8 +19,9 @@ constexpr double renderScaleTargetSeconds = 1.0 / 30.0;
 std::vector<float> renderScaleLevels(int playerCount);
 
 // What HOLLOWBRAKE_RENDER_SCALE asks for: unset or "auto" lets the governor
-// choose; a number in (0, 1] pins the scale. Anything else is refused with a
-// message (for standard error) and the governor chooses.
+// choose; a number from 0.1 to 1 pins the scale. Anything else is refused with
+// a message (for standard error, quoting at most the value's first 60
+// characters) and the governor chooses.
 struct RenderScaleSetting {
     bool governed = true;
     float pinnedScale = 1.0f;   // when not governed

@@ -254,8 +254,8 @@ TEST(RenderScaleSetting, AValueThatIsNotAScaleIsReportedAndTheGameRunsGoverned) 
     options.environment["HOLLOWBRAKE_RENDER_SCALE"] = "half";
     GameProcess game(options);
     ASSERT_NO_FATAL_FAILURE(raceThenQuitWithEscape(game));
-    EXPECT_NE(game.standardError().find("HOLLOWBRAKE_RENDER_SCALE=\"half\" is neither \"auto\" nor a number above 0 "
-                                        "and at most 1; the render scale follows the frame time\n"),
+    EXPECT_NE(game.standardError().find("HOLLOWBRAKE_RENDER_SCALE=\"half\" is neither \"auto\" nor a number from 0.1 "
+                                        "to 1; the render scale follows the frame time\n"),
               std::string::npos)
         << game.standardError();
 }

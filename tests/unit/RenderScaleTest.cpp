@@ -88,7 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"0", true, 1.0f, true}, SettingCase{"-0.5", true, 1.0f, true},
                       SettingCase{"1.5", true, 1.0f, true}, SettingCase{"half", true, 1.0f, true},
                       SettingCase{"0.5x", true, 1.0f, true}, SettingCase{"", true, 1.0f, true},
-                      SettingCase{"nan", true, 1.0f, true}, SettingCase{"AUTO", true, 1.0f, true}));
+                      SettingCase{"nan", true, 1.0f, true}, SettingCase{"AUTO", true, 1.0f, true},
+                      // Too small to show a race: one flat colour, a few pixels.
+                      SettingCase{"1e-9", true, 1.0f, true}, SettingCase{"0.01", true, 1.0f, true},
+                      SettingCase{"0.099", true, 1.0f, true}, SettingCase{"0.1", false, 0.1f, false}));
+
+TEST(RenderScaleSetting, ARefusedLongValueIsQuotedByItsStartOnly) {
+    const std::string value = "0.5" + std::string(100000, '0') + "x";
+    const Brisvane::RenderScaleSetting setting = Brisvane::parseRenderScaleSetting(value.c_str());
+    EXPECT_TRUE(setting.governed);
+    EXPECT_NE(setting.message.find("HOLLOWBRAKE_RENDER_SCALE=\"" + value.substr(0, 60) + "...\""), std::string::npos)
+        << setting.message.substr(0, 200);
+    EXPECT_LT(setting.message.size(), 200u);
+}
 
 TEST(RenderScaleGovernor, KeepsFullScaleWhenTheFullPictureFits) {
     RenderScaleGovernor governor(renderScaleLevels(4));
