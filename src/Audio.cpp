@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BinaryFile.h"
+#include "LoadingStep.h"
 
 namespace Brisvane {
 
@@ -25,6 +26,8 @@ void openAudio() {
         return;
     // Read like every other resource, so that a FIFO or a device in the
     // music's place cannot block or feed the loader for ever.
+    static const std::string musicFile = musicPath;
+    const LoadingStep step("loading", musicFile);
     const std::optional<std::vector<char>> file = readRegularFile(musicPath);
     if (!file || file->empty() || file->size() > static_cast<std::size_t>(INT32_MAX))
         return;

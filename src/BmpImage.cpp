@@ -6,6 +6,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "LoadingStep.h"
 
 namespace Brisvane {
 
@@ -28,6 +29,7 @@ std::size_t bmpRowBytes(int width) {
 
 bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width,
                   int& height) {
+    const LoadingStep step("loading", path);
     std::printf("Reading image %s\n", path.c_str());
     const FileHandle file = openFile(path);
     if (!file) {

@@ -17,6 +17,11 @@ namespace Brisvane {
 
 CameraManager cameraManager;
 
+namespace {
+// Names the views' frame buffers in errors.
+const char* const viewPurpose = "a player's view";
+} // namespace
+
 ViewRect viewRectFor(int playerCount, int player) {
     if (playerCount == 1) {
         if (player == 0)
@@ -94,6 +99,18 @@ const std::vector<glm::vec3>& fullViewQuad() {
 }
 
 void CameraManager::initViews() {
+    // Each view is a texture drawn through a viewport of its size: both are
+    // limited by the driver. Larger windows get views of the largest size,
+    // stretched onto the window as a lower render scale would be.
+    GLint textureSize = 0, renderbufferSize = 0;
+    GLint viewportSize[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+    const int largest = std::min(textureSize, renderbufferSize);
+    if (largest > 0 && viewportSize[0] > 0 && viewportSize[1] > 0)
+        targetLimit = {std::min(largest, static_cast<int>(viewportSize[0])),
+                       std::min(largest, static_cast<int>(viewportSize[1]))};
     compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
                                        "resources/shaders/Passthrough.fragmentshader", "");
     eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
@@ -102,7 +119,7 @@ void CameraManager::initViews() {
 PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection,
                                    int index) {
     const TargetSize window = getFramebufferSize();
-    const TargetSize wanted = renderTargetSize(window.width, window.height, launchSettings.playerCount);
+    const TargetSize wanted = viewTargetSize(window.width, window.height);
     if (views.empty())
         targetSize = wanted;
     const TargetSize size = {std::max(targetSize.width, wanted.width), std::max(targetSize.height, wanted.height)};
@@ -117,8 +134,8 @@ PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const 
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
     playerView.depthTexture =
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
-    playerView.frameBuffer =
-        std::make_unique<FrameBuffer>(playerView.colourTexture.get(), playerView.depthTexture.get());
+    playerView.frameBuffer = std::make_unique<FrameBuffer>(playerView.colourTexture.get(),
+                                                           playerView.depthTexture.get(), viewPurpose);
     const TargetSize drawn = drawnSize();
     playerView.frameBuffer->setDrawArea(drawn.width, drawn.height);
     playerView.index = index;
@@ -152,7 +169,7 @@ void CameraManager::setFramebufferSize(int width, int height) {
     framebufferSize = {width, height};
     if (width == old.width && height == old.height)
         return;
-    const TargetSize wanted = renderTargetSize(width, height, launchSettings.playerCount);
+    const TargetSize wanted = viewTargetSize(width, height);
     if (!views.empty() && (wanted.width > targetSize.width || wanted.height > targetSize.height))
         resizeTargets({std::max(targetSize.width, wanted.width), std::max(targetSize.height, wanted.height)});
     const TargetSize drawn = drawnSize();
@@ -163,9 +180,14 @@ void CameraManager::setFramebufferSize(int width, int height) {
     }
 }
 
+TargetSize CameraManager::viewTargetSize(int windowWidth, int windowHeight) const {
+    const TargetSize wanted = renderTargetSize(windowWidth, windowHeight, launchSettings.playerCount);
+    return {std::min(wanted.width, targetLimit.width), std::min(wanted.height, targetLimit.height)};
+}
+
 TargetSize CameraManager::drawnSize() const {
     const TargetSize window = getFramebufferSize();
-    const TargetSize full = renderTargetSize(window.width, window.height, launchSettings.playerCount);
+    const TargetSize full = viewTargetSize(window.width, window.height);
     return scaledTargetSize({std::min(full.width, targetSize.width), std::min(full.height, targetSize.height)},
                             frameRenderState.renderScale);
 }
@@ -178,7 +200,8 @@ void CameraManager::resizeTargets(const TargetSize& size) {
         view.colourTexture = std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
         view.depthTexture =
             std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::depthStencilKind);
-        view.frameBuffer = std::make_unique<FrameBuffer>(view.colourTexture.get(), view.depthTexture.get());
+        view.frameBuffer =
+            std::make_unique<FrameBuffer>(view.colourTexture.get(), view.depthTexture.get(), viewPurpose);
     }
 }
 

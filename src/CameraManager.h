@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,14 @@ public:
     // back and forth allocates nothing after its largest size.
     void setFramebufferSize(int width, int height);
     TargetSize getFramebufferSize() const;
+    // The size of every view's textures for a window (framebuffer) of this
+    // size: the render-target size for the player count, capped at the
+    // largest texture and viewport the driver allows (read by initViews).
+    TargetSize viewTargetSize(int windowWidth, int windowHeight) const;
+    // Caps the views' textures at `limit` instead of the driver's largest
+    // (which initViews reads): a way to see a window larger than the driver
+    // allows without making one.
+    void setTargetLimit(const TargetSize& limit) { targetLimit = limit; }
     // Draws every view's colour texture into its window rectangle; a view
     // rendered at a lower scale is stretched onto it with linear filtering.
     void composeViews();
@@ -133,6 +142,7 @@ private:
 
     TargetSize framebufferSize; // 0 x 0 until set: the launch size
     TargetSize targetSize;      // of every view's textures; 0 x 0 until a view exists
+    TargetSize targetLimit{INT_MAX, INT_MAX}; // the driver's largest, per axis
     std::shared_ptr<Shader> compositionProgram;
     int eyeTextureLocation = -1;
 };

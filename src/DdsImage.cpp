@@ -7,6 +7,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "LoadingStep.h"
 
 namespace Brisvane {
 
@@ -43,6 +44,7 @@ std::vector<DdsLevel> ddsLevels(unsigned int width, unsigned int height, unsigne
 }
 
 bool readDdsImage(const std::string& path, DdsImage& image) {
+    const LoadingStep step("loading", path);
     const FileHandle file = openFile(path);
     if (!file) {
         std::printf("%s could not be opened. Are you in the right directory ? Don't forget to read the FAQ !\n",

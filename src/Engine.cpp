@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -16,10 +17,12 @@
 #include "Audio.h"
 #include "BulletDebugDrawer.h"
 #include "CameraManager.h"
+#include "FatalError.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "LoadingStep.h"
 #include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
@@ -258,10 +261,33 @@ void destroyPhysicsWorld() {
 
 void addGameObject(GameObject* object) { gameObjects.push_back(object); }
 
-int init(int argc, const char* const* argv) {
-    makeConsoleLinesImmediate();
-    installQuitSignals();
-    printLifecycle("Brisvane init start");
+namespace {
+
+// Ends a start-up or a race that an exception broke off: one line on standard
+// error saying what was being done, and exit status 1. Running out of memory
+// is the one expected here (a machine, a container or a ulimit with too little
+// for the course); it is named as such, with the file being loaded.
+void reportBrokenOff(const char* what, const char* whileDoing) {
+    const char* step = failedLoadingStep();
+    std::cerr << what << " while " << (step[0] != '\0' ? step : whileDoing) << std::endl;
+    errorCode = 1;
+}
+
+// The window shows nothing: minimised (its framebuffer may then be 0 x 0) or
+// unmapped. Frames would be drawn for nobody.
+bool windowShowsNothing() {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    return width <= 0 || height <= 0 || glfwGetWindowAttrib(window, GLFW_ICONIFIED) ||
+           !glfwGetWindowAttrib(window, GLFW_VISIBLE);
+}
+
+// How long a frame of a window that shows nothing waits for events: the race
+// goes on at this pace without drawing, using next to no processor time.
+constexpr double idleFrameSeconds = 0.1;
+
+// The steps of init after the first line; returns early once one fails.
+void startUp(int argc, const char* const* argv) {
     openAudio();
     launchSettings = parseLaunchSettings(argc, argv);
 
@@ -269,16 +295,16 @@ int init(int argc, const char* const* argv) {
     stopHoldingGlfwErrors();
     // Without a window there is no context: nothing below can work. A quit
     // asked for meanwhile needs nothing below either: run ends at once.
-    if (errorCode != 0 || quitRequested()) {
-        printLifecycle("Brisvane init end");
-        return errorCode;
-    }
+    if (errorCode != 0 || quitRequested())
+        return;
     addGamepadMappingsFromEnvironment();
     checkCompressedTextures();
 
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
     initRendering();
+    if (unrecoverableFailureReported())
+        return;
 
     createPhysicsWorld();
     installDebugDrawer();
@@ -286,11 +312,29 @@ int init(int argc, const char* const* argv) {
     followFramebufferSize();
     setUpRenderScale();
 
-    if (gameManager && !quitRequested())
+    if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
-    if (!quitRequested())
+    if (!quitRequested() && !unrecoverableFailureReported())
         warmUpDrawing();
+}
 
+} // namespace
+
+int init(int argc, const char* const* argv) {
+    makeConsoleLinesImmediate();
+    installQuitSignals();
+    printLifecycle("Brisvane init start");
+    clearFailedLoadingStep();
+    try {
+        startUp(argc, argv);
+    } catch (const std::bad_alloc&) {
+        reportBrokenOff("Out of memory", "starting the game");
+    } catch (const std::exception& error) {
+        const std::string what = std::string("Could not start the game (") + error.what() + ")";
+        reportBrokenOff(what.c_str(), "starting the game");
+    }
+    if (unrecoverableFailureReported())
+        errorCode = 1;
     printLifecycle("Brisvane init end");
     return errorCode;
 }
@@ -339,6 +383,13 @@ void drawFrame() {
 double runLoopFrame(double previousTime) {
     const double now = glfwGetTime();
     const double dt = now - previousTime;
+    if (windowShowsNothing()) {
+        // The race and its clock go on; nothing is drawn, and the frame time
+        // says nothing about drawing, so the governor does not see it.
+        simulateFrame(dt);
+        glfwWaitEventsTimeout(idleFrameSeconds);
+        return now;
+    }
     // dt is the previous frame's time (the first one's includes loading).
     renderScaleGovernor.recordFrame(dt);
     cameraManager.setRenderScale(renderScaleGovernor.scale());
@@ -356,11 +407,20 @@ int run() {
     double previousTime = 0.0;
     // Ctrl+C or SIGTERM ends the loop as Escape does; asked for while loading,
     // before the first frame.
-    while (!quitRequested()) {
-        previousTime = runLoopFrame(previousTime);
-        if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window))
-            break;
+    try {
+        while (!quitRequested() && !unrecoverableFailureReported()) {
+            previousTime = runLoopFrame(previousTime);
+            if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window))
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        reportBrokenOff("Out of memory", "racing");
+    } catch (const std::exception& error) {
+        const std::string what = std::string("The race broke off (") + error.what() + ")";
+        reportBrokenOff(what.c_str(), "racing");
     }
+    if (unrecoverableFailureReported())
+        errorCode = 1;
     printLifecycle("Brisvane run end");
     return errorCode;
 }

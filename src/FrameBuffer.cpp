@@ -1,6 +1,7 @@
 #include "FrameBuffer.h"
 
 #include <algorithm>
+#include <string>
 
 #include <GL/glew.h>
 
@@ -11,6 +12,27 @@ namespace Brisvane {
 
 ViewportRect viewportCache;
 
+namespace {
+
+const char* const outOfMemoryText = "the graphics driver ran out of memory for its textures (GL_OUT_OF_MEMORY)";
+
+// True when the errors GL holds (which it takes back) include running out of
+// memory: a texture that got no storage for that reason shows up only as an
+// incomplete frame buffer, with a status that says nothing of the cause.
+bool outOfMemoryReported() {
+    bool outOfMemory = false;
+    // A lost context may report errors without end: a few are enough.
+    for (int i = 0; i < 16; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        outOfMemory = outOfMemory || error == GL_OUT_OF_MEMORY;
+    }
+    return outOfMemory;
+}
+
+} // namespace
+
 void setViewport(int x, int y, int width, int height) {
     if (viewportCache.x == x && viewportCache.y == y && viewportCache.width == width &&
         viewportCache.height == height)
@@ -19,7 +41,8 @@ void setViewport(int x, int y, int width, int height) {
     viewportCache = {x, y, width, height};
 }
 
-FrameBuffer::FrameBuffer(RenderTexture* colour, RenderTexture* depth) {
+FrameBuffer::FrameBuffer(RenderTexture* colour, RenderTexture* depth, const char* bufferPurpose)
+    : purpose(bufferPurpose) {
     glGenFramebuffers(1, &id);
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     attach(colour, depth);
@@ -73,9 +96,36 @@ void FrameBuffer::attach(RenderTexture* colour, RenderTexture* depth) {
     drawHeight = height;
     if (colour || depth) {
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        // An incomplete frame buffer cannot be drawn to; nothing sensible can follow.
+        // Draws into an incomplete frame buffer do nothing: the game would go
+        // on with a black or frozen view. It ends instead, saying why.
         if (status != GL_FRAMEBUFFER_COMPLETE)
-            failAssertion("status == GL_FRAMEBUFFER_COMPLETE", "src/FrameBuffer", __LINE__);
+            reportUnrecoverableFailure("Cannot draw into " + std::string(purpose) + " of " + std::to_string(width) +
+                                       " x " + std::to_string(height) + " pixels: " +
+                                       (outOfMemoryReported() ? outOfMemoryText : frameBufferStatusText(status)));
+    }
+}
+
+const char* frameBufferStatusText(unsigned int status) {
+    switch (status) {
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT): the graphics driver could "
+               "not allocate a texture of that size (larger than it allows, or out of memory)";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT): nothing is attached";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        return "the graphics driver does not support its texture formats together (GL_FRAMEBUFFER_UNSUPPORTED)";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER)";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER)";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE)";
+    case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS:
+        return "the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS)";
+    case 0:
+        return "the graphics driver could not check the frame buffer (out of memory, or the context is lost)";
+    default:
+        return "the frame buffer is incomplete (unknown status)";
     }
 }
 

@@ -18,8 +18,9 @@ void setViewport(int x, int y, int width, int height);
 class FrameBuffer : public IResource {
 public:
     // Creates the frame buffer, attaches the textures (either may be null) and
-    // clears them to (0, 0, 0, 0) and depth 1. Leaves it bound.
-    FrameBuffer(RenderTexture* colour, RenderTexture* depth);
+    // clears them to (0, 0, 0, 0) and depth 1. Leaves it bound. `purpose` (a
+    // string literal, e.g. "the wool's light buffer") names it in errors.
+    FrameBuffer(RenderTexture* colour, RenderTexture* depth, const char* purpose = "a frame buffer");
     ~FrameBuffer() override;
 
     // Binds it and sets the viewport to its draw area (through viewportCache).
@@ -30,7 +31,9 @@ public:
     virtual void clear(bool clearColour, bool clearDepth, float r, float g, float b, float a);
     // Points the frame buffer at other textures; a null texture leaves that
     // attachment as it was, and the draw area becomes the whole size again.
-    // Stops the program if the result is incomplete.
+    // An incomplete result (a texture the driver could not allocate) is
+    // reported as an unrecoverable failure naming the purpose, size and cause:
+    // the game ends cleanly after the frame, and draws into it do nothing.
     void attach(RenderTexture* colour, RenderTexture* depth);
     // Draws into the width x height rectangle at the lower-left corner only
     // (clamped to 1..the size): a view rendered at a lower scale keeps its
@@ -42,6 +45,10 @@ public:
     int height = 0;
     int drawWidth = 0;   // the part that bind's viewport covers, from the origin
     int drawHeight = 0;
+    const char* purpose;
 };
+
+// What an incomplete frame buffer's status means, for the error line.
+const char* frameBufferStatusText(unsigned int status);
 
 } // namespace Brisvane

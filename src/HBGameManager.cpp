@@ -17,6 +17,7 @@
 #include "FrameProfiler.h"
 #include "Ground.h"
 #include "LaunchSettings.h"
+#include "LoadingStep.h"
 #include "Material.h"
 #include "ParticleEmitter.h"
 #include "PlayerInput.h"
@@ -172,6 +173,8 @@ void HBGameManager::init() {
     if (launchSettings.playerCount == 3)
         courseMap = std::make_unique<CourseMap>();
 
+    static const std::string course = "the course";
+    const LoadingStep step("building", course);
     buildCourse();
     // Ctrl+C or SIGTERM while the course loads: the race will not be run, so
     // its players are not built (the engine then skips the run).

@@ -223,9 +223,8 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
         model = acquireModel(modelPath);
 
     lightTexture = std::make_unique<RenderTexture>(lightBufferSize, lightBufferSize, RenderTexture::colourKind);
-    lightBuffer = std::make_shared<FrameBuffer>(lightTexture.get(), nullptr);
-    const TargetSize size =
-        renderTargetSize(launchSettings.width, launchSettings.height, launchSettings.playerCount);
+    lightBuffer = std::make_shared<FrameBuffer>(lightTexture.get(), nullptr, "the wool's light buffer");
+    const TargetSize size = cameraManager.viewTargetSize(launchSettings.width, launchSettings.height);
     sizeEyeBuffer(size.width, size.height);
 
     volumeLocations = lookUp(volumeProgram->id);
@@ -258,7 +257,7 @@ Material3D::Locations Material3D::lookUp(unsigned int program) {
 void Material3D::sizeEyeBuffer(int width, int height) {
     eyeBuffer.reset(); // before the texture attached to it
     eyeTexture = std::make_unique<RenderTexture>(width, height, RenderTexture::colourKind);
-    eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr);
+    eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr, "the wool's eye buffer");
 }
 
 void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }

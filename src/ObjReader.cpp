@@ -6,6 +6,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "LoadingStep.h"
 
 namespace Brisvane {
 
@@ -57,6 +58,7 @@ bool isValidIndex(int index, std::size_t count) {
 
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals) {
+    const LoadingStep step("loading", path);
     std::printf("Loading OBJ file %s...\n", path.c_str());
     const FileHandle file = openFile(path);
     if (!file) {

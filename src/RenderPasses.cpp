@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "CameraManager.h"
+#include "FatalError.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
@@ -76,7 +77,11 @@ void setLightDirection(float x, float y, float z) {
 
 void initShadowMap() {
     shadowDepthTexture = new RenderTexture(shadowMapSize, shadowMapSize, RenderTexture::depthKind);
-    shadowFrameBuffer = new FrameBuffer(nullptr, shadowDepthTexture);
+    shadowFrameBuffer = new FrameBuffer(nullptr, shadowDepthTexture, "the shadow map");
+    // The game ends without a shadow map; with the driver short of memory,
+    // compiling a program now could bring it down before it says so.
+    if (unrecoverableFailureReported())
+        return;
     depthProgram = acquireShader("resources/shaders/DepthRTT.vertexshader",
                                  "resources/shaders/DepthRTT.fragmentshader", "");
     lightMVPLocation = glGetUniformLocation(depthProgram->id, "lightMVP");

@@ -1,5 +1,6 @@
 #include "ResourceCache.h"
 
+#include "LoadingStep.h"
 #include "ObjReader.h"
 
 namespace Brisvane {
@@ -31,6 +32,7 @@ std::shared_ptr<Shader> acquireShader(const std::string& vertexPath, const std::
 
 std::shared_ptr<ModelData> acquireModel(const std::string& path) {
     return acquire(modelCache, path, [&] {
+        const LoadingStep step("loading", path);
         // A file that cannot be read still gives a (empty) mesh, so that the
         // failure is reported only once.
         std::vector<glm::vec3> positions;

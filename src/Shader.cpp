@@ -13,6 +13,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "LoadingStep.h"
 #include "Texture3D.h"
 
 namespace Brisvane {
@@ -206,6 +207,7 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
 }
 
 std::string readShaderSource(const std::string& path) {
+    const LoadingStep step("loading", path);
     const std::optional<std::vector<char>> contents = readRegularFile(path);
     if (!contents) {
         std::printf("Impossible to open %s. Are you in the right directory?\n", path.c_str());

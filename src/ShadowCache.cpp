@@ -17,7 +17,7 @@ constexpr size_t expectedCasters = 256;
 } // namespace
 
 ShadowCache::ShadowCache(int mapSize)
-    : keptDepth(mapSize, mapSize, RenderTexture::depthKind), keptBuffer(nullptr, &keptDepth), size(mapSize) {
+    : keptDepth(mapSize, mapSize, RenderTexture::depthKind), keptBuffer(nullptr, &keptDepth, "the shadow map's kept copy"), size(mapSize) {
     previousCasters.reserve(expectedCasters);
     currentCasters.reserve(expectedCasters);
     movingMaterials.reserve(expectedCasters);

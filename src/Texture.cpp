@@ -7,6 +7,7 @@
 
 #include "DdsImage.h"
 #include "DxtDecompression.h"
+#include "LoadingStep.h"
 
 namespace Brisvane {
 
@@ -72,6 +73,7 @@ void Texture::loadFromFile(unsigned int minFilter, unsigned int magFilter, const
 
 unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int minFilter,
                                         unsigned int magFilter) {
+    const LoadingStep step("loading", path);
     name = path;
     int width = 0;
     int height = 0;
@@ -91,6 +93,7 @@ unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int mi
 }
 
 unsigned int Texture::loadCompressedTexture(const std::string& path) {
+    const LoadingStep step("loading", path);
     name = path;
     DdsImage image;
     if (!readDdsImage(path, image))

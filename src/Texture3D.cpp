@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include "LoadingStep.h"
+
 namespace Brisvane {
 
 namespace {
@@ -86,6 +88,8 @@ std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume) {
 }
 
 Texture3D::Texture3D(int volumeKind) {
+    static const std::string subject = "a sheep's wool volume";
+    const LoadingStep step("building", subject);
     const std::vector<unsigned char> texels = volumeToTexels(buildVolume(volumeKind));
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_3D, id);

@@ -23,7 +23,7 @@ LAYERS = [
     ("base", "maths, the course layout, the race's route and standings, the glyph atlas's layout, command line, "
              "console, the engine's shared state (declarations only), input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "CourseRoute", "RaceStandings", "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
-      "QuitSignals", "BinaryFile", "PixelBounds",
+      "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",

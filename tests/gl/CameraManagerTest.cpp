@@ -352,11 +352,14 @@ struct ResizeLayout {
     int players;
     int launchWidth, launchHeight;
     int width, height;
+    TargetSize limit{INT_MAX, INT_MAX}; // the largest texture the driver would allow
 };
 
 void PrintTo(const ResizeLayout& layout, std::ostream* out) {
     *out << layout.players << " players launched at " << layout.launchWidth << " x " << layout.launchHeight
          << ", framebuffer " << layout.width << " x " << layout.height;
+    if (layout.limit.width < INT_MAX)
+        *out << ", textures at most " << layout.limit.width << " x " << layout.limit.height;
 }
 
 class FramebufferResizeTest : public ViewsFixture, public ::testing::WithParamInterface<ResizeLayout> {};
@@ -371,6 +374,7 @@ TEST_P(FramebufferResizeTest, TheViewsFillTheFramebufferTheyGet) {
     launchSettings.width = layout.launchWidth;
     launchSettings.height = layout.launchHeight;
     launchSettings.playerCount = layout.players;
+    cameraManager.setTargetLimit(layout.limit);
     addClearedViews(layout.players);
     const int launchTargetWidth = cameraManager.views[0].colourTexture->width;
 
@@ -380,7 +384,8 @@ TEST_P(FramebufferResizeTest, TheViewsFillTheFramebufferTheyGet) {
     cameraManager.composeViews();
     const Picture window = testsupport::readWindow(layout.width, layout.height);
 
-    const TargetSize wanted = renderTargetSize(layout.width, layout.height, layout.players);
+    const TargetSize full = renderTargetSize(layout.width, layout.height, layout.players);
+    const TargetSize wanted = {std::min(full.width, layout.limit.width), std::min(full.height, layout.limit.height)};
     const float aspect = viewAspect(layout.width, layout.height, layout.players);
     for (int i = 0; i < layout.players; ++i) {
         const PlayerView& view = cameraManager.views[static_cast<size_t>(i)];
@@ -404,7 +409,12 @@ TEST_P(FramebufferResizeTest, TheViewsFillTheFramebufferTheyGet) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FramebufferResizeTest,
                          ::testing::Values(ResizeLayout{1, 320, 240, 400, 300}, ResizeLayout{1, 400, 300, 320, 240},
                                            ResizeLayout{2, 320, 240, 360, 300}, ResizeLayout{4, 400, 300, 320, 240},
-                                           ResizeLayout{4, 320, 240, 400, 280}));
+                                           ResizeLayout{4, 320, 240, 400, 280},
+                                           // Larger than the driver's textures: drawn at the largest
+                                           // and stretched, as at a lower render scale.
+                                           ResizeLayout{1, 320, 240, 400, 300, {360, 250}},
+                                           ResizeLayout{4, 320, 240, 400, 300, {350, 400}},
+                                           ResizeLayout{2, 400, 300, 320, 240, {300, 100}}));
 
 // Resized back and forth, the views keep the targets of the largest size:
 // nothing is allocated again.

@@ -1,9 +1,11 @@
 #include <array>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "FatalError.h"
 #include "FrameBuffer.h"
 #include "GlTestContext.h"
 #include "RenderTexture.h"
@@ -189,12 +191,62 @@ TEST_F(FrameBufferTest, DestructorDeletesTheFrameBufferButNotItsTextures) {
     EXPECT_TRUE(glIsTexture(colour.id));
 }
 
-TEST_F(FrameBufferTest, IncompleteFrameBufferStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            RenderTexture noStorage(16, 16, 3);
-            FrameBuffer frameBuffer(&noStorage, nullptr);
-        },
-        "src/FrameBuffer:[0-9]+: Assertion `status == GL_FRAMEBUFFER_COMPLETE' failed");
+// A texture the driver could not give storage (too large, or out of memory)
+// leaves the frame buffer incomplete: the game is told to end cleanly, with a
+// line that says which buffer, at what size and why, instead of aborting.
+struct IncompleteCase {
+    const char* name;
+    int width, height;   // 0: one texel past the driver's largest texture
+    int kind;
+    const char* expectedSize;
+};
+
+void PrintTo(const IncompleteCase& c, std::ostream* out) { *out << c.name; }
+
+class IncompleteFrameBufferTest : public FrameBufferTest, public ::testing::WithParamInterface<IncompleteCase> {
+protected:
+    void TearDown() override {
+        clearUnrecoverableFailure();
+        FrameBufferTest::TearDown();
+    }
+};
+
+TEST_P(IncompleteFrameBufferTest, IsReportedOnceAsAFailureTheGameEndsOn) {
+    const IncompleteCase& c = GetParam();
+    const int largest = integer(GL_MAX_TEXTURE_SIZE);
+    const int width = c.width > 0 ? c.width : largest + 1;
+    const int height = c.height > 0 ? c.height : 4;
+    RenderTexture texture(width, height, c.kind);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_FALSE(unrecoverableFailureReported());
+
+    testing::internal::CaptureStderr();
+    {
+        FrameBuffer frameBuffer(&texture, nullptr, "the test's target");
+        frameBuffer.attach(&texture, nullptr); // a second report is left out
+        frameBuffer.clear(true, false, 1.0f, 1.0f, 1.0f, 1.0f); // only a GL error, no crash
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_FRAMEBUFFER_OPERATION)) << "the clear was refused";
+
+    EXPECT_TRUE(unrecoverableFailureReported());
+    const std::string size = c.expectedSize ? c.expectedSize : std::to_string(width) + " x " + std::to_string(height);
+    EXPECT_EQ(err, "Cannot draw into the test's target of " + size +
+                       " pixels: the frame buffer is incomplete (GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT): the graphics "
+                       "driver could not allocate a texture of that size (larger than it allows, or out of memory)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, IncompleteFrameBufferTest,
+                         ::testing::Values(IncompleteCase{"WithoutStorage", 16, 16, 3, "16 x 16"},
+                                           IncompleteCase{"WiderThanTheDriverAllows", 0, 0,
+                                                          RenderTexture::colourKind, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameBufferTest, ACompleteFrameBufferReportsNothing) {
+    RenderTexture colour(8, 8, RenderTexture::colourKind);
+    testing::internal::CaptureStderr();
+    FrameBuffer frameBuffer(&colour, nullptr, "the test's target");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(unrecoverableFailureReported());
 }

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +94,11 @@ GameProcess::GameProcess(const Options& options) {
             setenv(name.c_str(), value.c_str(), 1);
         if (chdir(options.workingDirectory.c_str()) != 0)
             _exit(126);
+        if (options.addressSpaceLimit > 0) {
+            const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(125);
+        }
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -117,6 +126,25 @@ GameProcess::~GameProcess() {
         close(consoleFd);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
+}
+
+double GameProcess::processorSeconds() const {
+    // Fields 14 and 15 of /proc/PID/stat, after the parenthesised command name.
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos)
+        return -1.0;
+    std::istringstream fields(stat.substr(afterName + 2));
+    std::string field;
+    unsigned long long userTicks = 0, systemTicks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            userTicks = std::stoull(field);
+        if (i == 15)
+            systemTicks = std::stoull(field);
+    }
+    return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool GameProcess::poll() {

@@ -30,6 +30,9 @@ public:
         // Standard output goes through `head -1`, which ends after the first
         // line and so closes the pipe, as in `hollowbrake | head -1`.
         bool outputThroughHeadOne = false;
+        // The game's address space is limited to this many bytes (as by
+        // `ulimit -v`); 0 leaves it unlimited.
+        unsigned long long addressSpaceLimit = 0;
     };
 
     explicit GameProcess(const Options& options);
@@ -61,6 +64,9 @@ public:
     bool waitForExit(double seconds);
     // Waits until standard output contains `text`, at most `seconds`.
     bool waitForOutput(const std::string& text, double seconds);
+
+    // Processor time (user and system) the game has used so far, in seconds.
+    double processorSeconds() const;
 
     bool exited() const { return hasExited; }
     int exitStatus() const { return status; }      // exit code, or 128 + signal
