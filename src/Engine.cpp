@@ -286,6 +286,14 @@ bool windowShowsNothing() {
 // goes on at this pace without drawing, using next to no processor time.
 constexpr double idleFrameSeconds = 0.1;
 
+// Handles events until `until` (glfwGetTime seconds). Waking for an event does
+// not end the wait: the frame's own title change comes back as one, and would
+// otherwise turn the wait into a busy loop.
+void waitWhileIdle(double until) {
+    for (double now = glfwGetTime(); now < until && !quitRequested(); now = glfwGetTime())
+        glfwWaitEventsTimeout(until - now);
+}
+
 // The steps of init after the first line; returns early once one fails.
 void startUp(int argc, const char* const* argv) {
     openAudio();
@@ -387,7 +395,7 @@ double runLoopFrame(double previousTime) {
         // The race and its clock go on; nothing is drawn, and the frame time
         // says nothing about drawing, so the governor does not see it.
         simulateFrame(dt);
-        glfwWaitEventsTimeout(idleFrameSeconds);
+        waitWhileIdle(now + idleFrameSeconds);
         return now;
     }
     // dt is the previous frame's time (the first one's includes loading).
