@@ -11,6 +11,7 @@
 
 #include "GameProcess.h"
 #include "GlTestContext.h"
+#include "PrivateDisplay.h"
 
 using testsupport::GameProcess;
 
@@ -81,6 +82,29 @@ TEST_P(WindowPastTheDriversLimit, KeepsTheGameRacing) {
 
 INSTANTIATE_TEST_SUITE_P(Players, WindowPastTheDriversLimit, ::testing::Values(1, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Players"; });
+
+// Full screen takes the monitor's size, whatever was asked for: on a monitor
+// wider than the driver draws, the game loads and races all the same.
+TEST(FullScreen, OnAMonitorWiderThanTheDriverDrawsTheGameRaces) {
+    const int largest = largestTextureSize();
+    ASSERT_GT(largest, 0);
+    const std::string screen = std::to_string(largest + 16) + "x150x24";
+    testsupport::PrivateDisplay display(screen, false);
+    ASSERT_TRUE(display.ready()) << "no X server of " << screen;
+
+    GameProcess::Options options;
+    options.arguments = {"640", "480", "60", "1", "1"};
+    options.environment["HOLLOWBRAKE_RENDER_SCALE"] = "auto";
+    GameProcess game(options);
+    const std::string window = game.waitForWindow(60.0);
+    ASSERT_FALSE(window.empty()) << game.standardError();
+    ASSERT_TRUE(game.waitForOutput("Brisvane run start", 60.0)) << game.standardError();
+    EXPECT_EQ(game.windowSize(window), std::to_string(largest + 16) + "x150");
+    EXPECT_NE(game.waitForStatusTitle(window, 60.0), "") << game.standardError();
+    ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0));
+    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    EXPECT_EQ(game.standardError().find("Cannot draw into"), std::string::npos) << game.standardError();
+}
 
 // An address-space limit, as `ulimit -v` sets it, from too small for the
 // graphics driver's window to enough for the race.
