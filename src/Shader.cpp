@@ -142,6 +142,14 @@ std::optional<std::string> infoLog(GLuint object, PFNGLGETSHADERIVPROC getParame
     return std::string(log.data());
 }
 
+// Files for a message: "a, b and c".
+std::string listOfFiles(const std::vector<std::string>& paths) {
+    std::string list;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
+    return list;
+}
+
 // Tells on standard error what failed and what the driver said about it,
 // the log's lines given in file and line where they name them.
 void reportFailure(const std::string& what, const std::optional<std::string>& log,
@@ -165,8 +173,15 @@ bool compileAndAttach(GLuint program, GLuint shader, const std::string& path, co
     const std::optional<std::string> log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     if (log)
         std::printf("%s\n", log->c_str());
-    if (compiled != GL_TRUE)
-        reportFailure("Shader " + path + " failed to compile", log, files);
+    if (compiled != GL_TRUE) {
+        // The pieces are named too: a broken piece may show only as errors
+        // in the stage's lines that use it.
+        std::vector<std::string> pieces;
+        for (std::size_t i = 1; i < files.size(); ++i)
+            pieces.push_back(files[i].path);
+        const std::string with = pieces.empty() ? std::string() : " (with " + listOfFiles(pieces) + ")";
+        reportFailure("Shader " + path + with + " failed to compile", log, files);
+    }
     // Attached even when it failed: the program then fails to link and is
     // kept as not linked.
     glAttachShader(program, shader);
@@ -202,14 +217,6 @@ Stage addGeometryStage(GLuint program, const std::string& path, const std::vecto
         glProgramParameteriEXT(program, GL_GEOMETRY_VERTICES_OUT_EXT, 4);
     }
     return {shader, compiled};
-}
-
-// The program's files for a message: "a, b and c".
-std::string listOfFiles(const std::vector<std::string>& paths) {
-    std::string list;
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
-    return list;
 }
 
 } // namespace

@@ -55,8 +55,9 @@ private:
 // Compiles the non-empty stages (vertex, fragment, geometry), attaches them to
 // a new program and links it, printing every step and non-empty log. Each
 // stage's source is loadShaderSource's text. A stage that fails to compile is
-// reported on standard error with its log in file names and lines; a link
-// failure of stages that all compiled, with the program's files.
+// reported on standard error, named with the pieces it includes, with its log
+// in file names and lines; a link failure of stages that all compiled, with
+// the program's files and its log.
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
                           const std::string& geometryPath,
                           const std::vector<ShaderConstant>& constants = sharedShaderConstants);
