@@ -81,7 +81,8 @@ Material::~Material() {
 
 bool Material::isDrawnUnder(const glm::mat4& mvp) const {
     // Without its program the object is left out of the view, depth included.
-    return model && texture && program->linked() && (!cullingEnabled || isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax));
+    return model && texture && program->linked() &&
+           (!cullingEnabled || isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax));
 }
 
 void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
