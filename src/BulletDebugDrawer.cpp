@@ -34,15 +34,17 @@ std::array<glm::vec3, 12> debugLineVertices(const btVector3& from, const btVecto
 BulletDebugDrawer::BulletDebugDrawer() {
     program = std::make_unique<Shader>("resources/shaders/Wireframe.vertexshader",
                                        "resources/shaders/Wireframe.fragmentshader", "");
-    mvpLocation = glGetUniformLocation(program->id, "MVP");
-    viewLocation = glGetUniformLocation(program->id, "V");
-    modelLocation = glGetUniformLocation(program->id, "M");
+    mvpLocation = program->uniformLocation("MVP");
+    viewLocation = program->uniformLocation("V");
+    modelLocation = program->uniformLocation("M");
     vertexBuffer = std::make_unique<VertexBuffer>(vertices);
 }
 
 BulletDebugDrawer::~BulletDebugDrawer() = default;
 
 void BulletDebugDrawer::drawLine(const btVector3& from, const btVector3& to, const btVector3&) {
+    if (!program->linked())
+        return;
     const std::array<glm::vec3, 12> solid = debugLineVertices(from, to);
     vertices.assign(solid.begin(), solid.end());
     vertexBuffer->replace(vertices);

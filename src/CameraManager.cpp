@@ -113,7 +113,7 @@ void CameraManager::initViews() {
                        std::min(largest, static_cast<int>(viewportSize[1]))};
     compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
                                        "resources/shaders/Passthrough.fragmentshader", "");
-    eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
+    eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
 }
 
 PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection,
@@ -241,7 +241,8 @@ void CameraManager::composeViews() {
         getViewRect(static_cast<int>(i), rect.top, rect.bottom, rect.left, rect.right);
         const ViewportRect viewport = viewportFor(rect, window.width, window.height);
         PlayerView& view = views[i];
-        if (isCopied(view, viewport)) {
+        // Without its program the quad cannot draw: the view is copied instead.
+        if (isCopied(view, viewport) || !compositionProgram || !compositionProgram->linked()) {
             if (viewport.width > 0 && viewport.height > 0)
                 copyIntoWindow(view, viewport);
             continue;

@@ -168,7 +168,7 @@ void HBGameManager::init() {
     overlayQuad = std::make_unique<VertexBuffer>(fullViewQuad());
     overlayShader = acquireShader("resources/shaders/Passthrough.vertexshader",
                                   "resources/shaders/Passthrough.fragmentshader", "");
-    eyeTextureLocation = glGetUniformLocation(overlayShader->id, "eyeTexture");
+    eyeTextureLocation = overlayShader->uniformLocation("eyeTexture");
     display = std::make_unique<RaceDisplay>();
     if (launchSettings.playerCount == 3)
         courseMap = std::make_unique<CourseMap>();
@@ -303,7 +303,7 @@ void HBGameManager::draw() {
     PassTimer timer(FramePass::PlaceOverlay);
     for (size_t i = 0; i < cameraManager.views.size(); ++i) {
         const int place = shownPlace(i);
-        if (place == 0)
+        if (place == 0 || !overlayShader->linked())
             continue;
         PlayerView& view = cameraManager.views[i];
         view.frameBuffer->bind();

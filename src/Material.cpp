@@ -47,12 +47,12 @@ bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, cons
 Material::Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
                    std::string fragmentShaderPath) {
     program = acquireShader(vertexShaderPath, fragmentShaderPath, "");
-    mvpLocation = glGetUniformLocation(program->id, "MVP");
-    viewLocation = glGetUniformLocation(program->id, "V");
-    modelLocation = glGetUniformLocation(program->id, "M");
+    mvpLocation = program->uniformLocation("MVP");
+    viewLocation = program->uniformLocation("V");
+    modelLocation = program->uniformLocation("M");
 
     texture = acquireTexture(texturePath);
-    diffuseTextureLocation = glGetUniformLocation(program->id, "DiffuseTextureSampler");
+    diffuseTextureLocation = program->uniformLocation("DiffuseTextureSampler");
 
     if (!modelPath.empty()) {
         model = acquireModel(modelPath);
@@ -63,15 +63,15 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     }
 
     program->bind();
-    invLightDirectionLocation = glGetUniformLocation(program->id, "invLightDirection_worldspace");
-    lightColorLocation = glGetUniformLocation(program->id, "LightColor");
-    ambientColorLocation = glGetUniformLocation(program->id, "AmbientColor");
-    specularColorLocation = glGetUniformLocation(program->id, "SpecularColor");
-    textureTilingLocation = glGetUniformLocation(program->id, "TextureTiling");
-    lightBiasMVPLocation = glGetUniformLocation(program->id, "LightBiasMVP");
-    shadowMapLocation = glGetUniformLocation(program->id, "shadowMap");
-    sampleDistanceLocation = glGetUniformLocation(program->id, "ShadowMappingSampleDistance");
-    sampleCountLocation = glGetUniformLocation(program->id, "ShadowMappingSampleCount");
+    invLightDirectionLocation = program->uniformLocation("invLightDirection_worldspace");
+    lightColorLocation = program->uniformLocation("LightColor");
+    ambientColorLocation = program->uniformLocation("AmbientColor");
+    specularColorLocation = program->uniformLocation("SpecularColor");
+    textureTilingLocation = program->uniformLocation("TextureTiling");
+    lightBiasMVPLocation = program->uniformLocation("LightBiasMVP");
+    shadowMapLocation = program->uniformLocation("shadowMap");
+    sampleDistanceLocation = program->uniformLocation("ShadowMappingSampleDistance");
+    sampleCountLocation = program->uniformLocation("ShadowMappingSampleCount");
 }
 
 Material::~Material() {
@@ -80,7 +80,9 @@ Material::~Material() {
 }
 
 bool Material::isDrawnUnder(const glm::mat4& mvp) const {
-    return model && texture && (!cullingEnabled || isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax));
+    // Without its program the object is left out of the view, depth included.
+    return model && texture && program->linked() &&
+           (!cullingEnabled || isBoundingBoxVisible(mvp, model->boundsMin, model->boundsMax));
 }
 
 void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
@@ -160,7 +162,7 @@ void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
-    if (!model || !shadowFrameBuffer || !depthProgram)
+    if (!model || !shadowFrameBuffer || !depthProgram || !program->linked())
         return;
     // Counted as drawn even when the shadow cache keeps the caster's depth.
     renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
@@ -173,7 +175,7 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
 }
 
 void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
-    if (!model || !depthProgram)
+    if (!model || !depthProgram || !depthProgram->linked())
         return;
     depthProgram->bind();
     model->vertexBuffer.bind();

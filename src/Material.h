@@ -72,8 +72,8 @@ public:
     glm::vec2 textureTiling{1.0f, 1.0f}; // texture repeats along u and v
 
 private:
-    // True when the view pass draws the mesh under `mvp`: it has a model and a
-    // texture and is not culled.
+    // True when the view pass draws the mesh under `mvp`: it has a model, a
+    // texture and a linked program and is not culled.
     bool isDrawnUnder(const glm::mat4& mvp) const;
     // Draws the mesh's triangles (as `mode`) with the bound program and
     // buffers; with `onlyVisibleRuns`, only the runs that can reach the view

@@ -227,9 +227,9 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     const TargetSize size = cameraManager.viewTargetSize(launchSettings.width, launchSettings.height);
     sizeEyeBuffer(size.width, size.height);
 
-    volumeLocations = lookUp(volumeProgram->id);
-    lightLocations = lookUp(lightProgram->id);
-    eyeTextureLocation = glGetUniformLocation(compositionProgram->id, "eyeTexture");
+    volumeLocations = lookUp(*volumeProgram);
+    lightLocations = lookUp(*lightProgram);
+    eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
     // The most slices a stack can have (at 10 a unit, 1 down to -1), so that
     // no frame grows the list, whatever the view and the scale.
     slices.reserve(21);
@@ -241,16 +241,16 @@ Material3D::~Material3D() {
     lightBuffer.reset();
 }
 
-Material3D::Locations Material3D::lookUp(unsigned int program) {
+Material3D::Locations Material3D::lookUp(const Shader& program) {
     Locations at;
-    at.volumeTexture = glGetUniformLocation(program, "VolumeTexture");
-    at.pv = glGetUniformLocation(program, "PV");
-    at.invM = glGetUniformLocation(program, "invM");
-    at.size = glGetUniformLocation(program, "size");
-    at.divRefByCurSamplingRate = glGetUniformLocation(program, "divRefByCurSamplingRate");
-    at.sliceModel = glGetUniformLocation(program, "sliceModel");
-    at.lightTexture = glGetUniformLocation(program, "lightTexture");
-    at.lightPV = glGetUniformLocation(program, "lightPV");
+    at.volumeTexture = program.uniformLocation("VolumeTexture");
+    at.pv = program.uniformLocation("PV");
+    at.invM = program.uniformLocation("invM");
+    at.size = program.uniformLocation("size");
+    at.divRefByCurSamplingRate = program.uniformLocation("divRefByCurSamplingRate");
+    at.sliceModel = program.uniformLocation("sliceModel");
+    at.lightTexture = program.uniformLocation("lightTexture");
+    at.lightPV = program.uniformLocation("lightPV");
     return at;
 }
 
@@ -266,6 +266,9 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     // Without a volume there is no wool; without a view nothing to depth-test
     // against or composite into.
     if (!volumeTexture || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
+        return;
+    // The wool needs all three of its programs.
+    if (!volumeProgram->linked() || !lightProgram->linked() || !compositionProgram->linked())
         return;
     PlayerView& view = cameraManager.viewOf(player);
     // The views' targets grow with the window; the eye buffer follows.

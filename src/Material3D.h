@@ -152,7 +152,7 @@ private:
         int volumeTexture = -1, pv = -1, invM = -1, size = -1, divRefByCurSamplingRate = -1,
             sliceModel = -1, lightTexture = -1, lightPV = -1;
     };
-    static Locations lookUp(unsigned int program);
+    static Locations lookUp(const Shader& program);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
                                  float samplingRate, const glm::mat4& lightPV);
     // Makes the eye buffer `size` texels large, the size of the views' targets,

@@ -34,10 +34,10 @@ ParticleEmitter::ParticleEmitter()
       positionBuffer(sizeof positionSizeData, nullptr, GL_STREAM_DRAW),
       colourBuffer(sizeof colourData, nullptr, GL_STREAM_DRAW) {
     program = acquireShader("resources/shaders/Particle.vertexshader", "resources/shaders/Particle.fragmentshader", "");
-    cameraRightLocation = glGetUniformLocation(program->id, "CameraRight_worldspace");
-    cameraUpLocation = glGetUniformLocation(program->id, "CameraUp_worldspace");
-    viewProjectionLocation = glGetUniformLocation(program->id, "VP");
-    textureSamplerLocation = glGetUniformLocation(program->id, "myTextureSampler");
+    cameraRightLocation = program->uniformLocation("CameraRight_worldspace");
+    cameraUpLocation = program->uniformLocation("CameraUp_worldspace");
+    viewProjectionLocation = program->uniformLocation("VP");
+    textureSamplerLocation = program->uniformLocation("myTextureSampler");
     texture = acquireTexture("resources/texures/dustParticle.DDS");
 }
 
@@ -132,7 +132,7 @@ void ParticleEmitter::spawnParticle() {
 
 void ParticleEmitter::draw(int player) {
     GameObject::draw(player);
-    if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size())
+    if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size() || !program->linked())
         return;
     PassTimer timer(FramePass::Dust);
     PlayerView& view = cameraManager.viewOf(player);

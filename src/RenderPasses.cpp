@@ -84,7 +84,7 @@ void initShadowMap() {
         return;
     depthProgram = acquireShader("resources/shaders/DepthRTT.vertexshader",
                                  "resources/shaders/DepthRTT.fragmentshader", "");
-    lightMVPLocation = glGetUniformLocation(depthProgram->id, "lightMVP");
+    lightMVPLocation = depthProgram->uniformLocation("lightMVP");
     shadowCache = new ShadowCache(shadowMapSize);
 }
 
@@ -135,8 +135,10 @@ void renderPlayerViews(const SceneDrawing& scene) {
         PlayerView& view = cameraManager.viewOf(player);
         const RenderShortcuts& shortcuts = frameRenderState.shortcuts;
         const bool covered = shortcuts.skipCoveredViews && scene.viewCovered && scene.viewCovered(player);
-        // Lines leave their triangles' depth uncovered: no pre-pass in wire frame.
-        const bool depthPrepared = !covered && shortcuts.depthPrepass && !wireframeMode;
+        // Lines leave their triangles' depth uncovered: no pre-pass in wire
+        // frame, nor without the depth program to draw it.
+        const bool depthPrepared = !covered && shortcuts.depthPrepass && !wireframeMode && depthProgram &&
+                                   depthProgram->linked();
         {
             PassTimer timer(FramePass::ViewClear);
             // The pre-pass's stencil starts with no pixel shaded yet.

@@ -80,9 +80,9 @@ void ScreenTexture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
 ScreenBatch::ScreenBatch()
     : glyphs(std::string("resources/") + GlyphAtlasLayout::file, GL_NEAREST, ScreenTexture::Kind::Coverage) {
     program = acquireShader("resources/shaders/Screen.vertexshader", "resources/shaders/Screen.fragmentshader", "");
-    screenSizeLocation = glGetUniformLocation(program->id, "screenSize");
-    glyphTextureLocation = glGetUniformLocation(program->id, "glyphTexture");
-    imageTextureLocation = glGetUniformLocation(program->id, "imageTexture");
+    screenSizeLocation = program->uniformLocation("screenSize");
+    glyphTextureLocation = program->uniformLocation("glyphTexture");
+    imageTextureLocation = program->uniformLocation("imageTexture");
     vertices.reserve(static_cast<size_t>(capacity) * 6);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -160,7 +160,7 @@ void ScreenBatch::addImage(const ScreenRect& rect) {
 }
 
 void ScreenBatch::draw() {
-    if (vertices.empty())
+    if (vertices.empty() || !program->linked())
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     setViewport(0, 0, windowWidth, windowHeight);

@@ -1,5 +1,6 @@
 #include "Shader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -77,8 +78,10 @@ std::vector<std::string> sourceLines(const std::string& source) {
 // Puts the pieces that one stage includes into its text (see loadShaderSource).
 class IncludeExpander {
 public:
-    IncludeExpander(const std::string& stagePath, const std::vector<ShaderConstant>& constants)
-        : constants(constants) {
+    // `files` gets each piece's file as the piece is numbered.
+    IncludeExpander(const std::string& stagePath, const std::vector<ShaderConstant>& constants,
+                    std::vector<ShaderSourceFile>& files)
+        : constants(constants), files(files) {
         included.insert(std::filesystem::path(stagePath).lexically_normal());
     }
 
@@ -117,52 +120,96 @@ private:
             for (const ShaderConstant& constant : constants)
                 text += "\nconst float " + constant.name + " = " + glslFloat(constant.value) + ";";
         const int sourceNumber = ++piecesSoFar;
+        files.push_back({piecePath, 0});
         text += "\n#line 1 " + std::to_string(sourceNumber);
         return text + expand(readShaderSource(piecePath), piecePath, sourceNumber, 1);
     }
 
     const std::vector<ShaderConstant>& constants;
+    std::vector<ShaderSourceFile>& files;
     std::set<std::filesystem::path> included; // the stage's file and the pieces so far
     int piecesSoFar = 0;
 };
 
-// Prints a shader's or a program's info log when the driver has one.
-void printInfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
-                  PFNGLGETSHADERINFOLOGPROC getInfoLog) {
+// A shader's or a program's info log; none when the driver has no log.
+std::optional<std::string> infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
+                                   PFNGLGETSHADERINFOLOGPROC getInfoLog) {
     GLint length = 0;
     getParameter(object, GL_INFO_LOG_LENGTH, &length);
-    if (length > 0) {
-        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-        getInfoLog(object, length, nullptr, log.data());
-        std::printf("%s\n", log.data());
-    }
+    if (length <= 0)
+        return std::nullopt;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    getInfoLog(object, length, nullptr, log.data());
+    return std::string(log.data());
 }
 
-GLuint compileAndAttach(GLuint program, GLuint shader, const std::string& source) {
+// Files for a message: "a, b and c".
+std::string listOfFiles(const std::vector<std::string>& paths) {
+    std::string list;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
+    return list;
+}
+
+// Tells on standard error what failed and what the driver said about it,
+// the log's lines given in file and line where they name them.
+void reportFailure(const std::string& what, const std::optional<std::string>& log,
+                   const std::vector<ShaderSourceFile>& files) {
+    std::string text = what + "; the objects drawn with it are left out\n";
+    if (log)
+        text += fileAndLineLog(*log, files);
+    std::fputs(text.c_str(), stderr);
+}
+
+// Compiles a stage from its path and attaches it; returns whether it compiled.
+// The log goes to standard output as it is and, on a failure, to standard
+// error in file names and lines.
+bool compileAndAttach(GLuint program, GLuint shader, const std::string& path, const std::string& source,
+                      const std::vector<ShaderSourceFile>& files) {
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    // A failed compile or link shows in the log; the program is used as it is.
-    printInfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    const std::optional<std::string> log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    if (log)
+        std::printf("%s\n", log->c_str());
+    if (compiled != GL_TRUE) {
+        // The pieces are named too: a broken piece may show only as errors
+        // in the stage's lines that use it.
+        std::vector<std::string> pieces;
+        for (std::size_t i = 1; i < files.size(); ++i)
+            pieces.push_back(files[i].path);
+        const std::string with = pieces.empty() ? std::string() : " (with " + listOfFiles(pieces) + ")";
+        reportFailure("Shader " + path + with + " failed to compile", log, files);
+    }
+    // Attached even when it failed: the program then fails to link and is
+    // kept as not linked.
     glAttachShader(program, shader);
-    return shader;
+    return compiled == GL_TRUE;
 }
+
+// A compiled and attached stage: its shader object and whether it compiled.
+struct Stage {
+    GLuint shader;
+    bool compiled;
+};
 
 // Vertex and fragment stages: the shader object exists before its file is read.
-GLuint addStage(GLuint program, GLenum type, const std::string& path,
-                const std::vector<ShaderConstant>& constants) {
+Stage addStage(GLuint program, GLenum type, const std::string& path, const std::vector<ShaderConstant>& constants) {
     const GLuint shader = glCreateShader(type);
-    const std::string source = loadShaderSource(path, constants);
+    std::vector<ShaderSourceFile> files;
+    const std::string source = loadShaderSource(path, constants, files);
     std::printf("Compiling shader : %s\n", path.c_str());
-    return compileAndAttach(program, shader, source);
+    return {shader, compileAndAttach(program, shader, path, source, files)};
 }
 
-GLuint addGeometryStage(GLuint program, const std::string& path,
-                        const std::vector<ShaderConstant>& constants) {
+Stage addGeometryStage(GLuint program, const std::string& path, const std::vector<ShaderConstant>& constants) {
     std::printf("Compiling shader : %s\n", path.c_str());
-    const std::string source = loadShaderSource(path, constants);
+    std::vector<ShaderSourceFile> files;
+    const std::string source = loadShaderSource(path, constants, files);
     const GLuint shader = glCreateShader(GL_GEOMETRY_SHADER);
-    compileAndAttach(program, shader, source);
+    const bool compiled = compileAndAttach(program, shader, path, source, files);
     // The geometry stage turns each point into a four-corner strip. The
     // extension's entry point may be missing on a core-profile driver.
     if (glProgramParameteriEXT) {
@@ -170,18 +217,25 @@ GLuint addGeometryStage(GLuint program, const std::string& path,
         glProgramParameteriEXT(program, GL_GEOMETRY_OUTPUT_TYPE_EXT, GL_TRIANGLE_STRIP);
         glProgramParameteriEXT(program, GL_GEOMETRY_VERTICES_OUT_EXT, 4);
     }
-    return shader;
+    return {shader, compiled};
 }
 
 } // namespace
 
 Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath,
                const std::vector<ShaderConstant>& constants)
-    : id(buildProgram(vertexPath, fragmentPath, geometryPath, constants)) {}
+    : id(buildProgram(vertexPath, fragmentPath, geometryPath, constants)) {
+    // A stage that did not compile makes the link fail too.
+    GLint status = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &status);
+    isLinked = status == GL_TRUE;
+}
 
 Shader::~Shader() { glDeleteProgram(id); }
 
-void Shader::bind() { glUseProgram(id); }
+void Shader::bind() { glUseProgram(isLinked ? id : 0); }
+
+int Shader::uniformLocation(const char* name) const { return isLinked ? glGetUniformLocation(id, name) : -1; }
 
 void Shader::unbind() {}
 
@@ -189,20 +243,34 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
                           const std::string& geometryPath, const std::vector<ShaderConstant>& constants) {
     std::printf("Linking program\n");
     const GLuint program = glCreateProgram();
-    std::vector<GLuint> stages;
+    std::vector<Stage> stages;
+    std::vector<std::string> paths;
     if (!vertexPath.empty())
         stages.push_back(addStage(program, GL_VERTEX_SHADER, vertexPath, constants));
     if (!fragmentPath.empty())
         stages.push_back(addStage(program, GL_FRAGMENT_SHADER, fragmentPath, constants));
     if (!geometryPath.empty())
         stages.push_back(addGeometryStage(program, geometryPath, constants));
+    for (const std::string& path : {vertexPath, fragmentPath, geometryPath})
+        if (!path.empty())
+            paths.push_back(path);
 
     glLinkProgram(program);
-    printInfoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    const std::optional<std::string> log = infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    if (log)
+        std::printf("%s\n", log->c_str());
+    // A stage that failed to compile has been reported: the link failure it
+    // causes says nothing new.
+    const bool allCompiled =
+        std::all_of(stages.begin(), stages.end(), [](const Stage& stage) { return stage.compiled; });
+    if (linked != GL_TRUE && allCompiled)
+        reportFailure("Program of " + listOfFiles(paths) + " failed to link", log, {});
     // The stages stay attached but are flagged for deletion, so they are
     // freed together with the program.
-    for (const GLuint shader : stages)
-        glDeleteShader(shader);
+    for (const Stage& stage : stages)
+        glDeleteShader(stage.shader);
     return program;
 }
 
@@ -223,9 +291,16 @@ std::string readShaderSource(const std::string& path) {
 }
 
 std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants) {
+    std::vector<ShaderSourceFile> files;
+    return loadShaderSource(path, constants, files);
+}
+
+std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants,
+                             std::vector<ShaderSourceFile>& files) {
     // The text compiled starts with an empty line: the file's first line is
     // the compiler's second.
-    return IncludeExpander(path, constants).expand(readShaderSource(path), path, 0, 2);
+    files = {{path, 1}};
+    return IncludeExpander(path, constants, files).expand(readShaderSource(path), path, 0, 2);
 }
 
 } // namespace Brisvane

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IResource.h"
+#include "ShaderLog.h"
 
 namespace Brisvane {
 
@@ -20,7 +21,10 @@ struct ShaderConstant {
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link
-// logs are printed, never acted on: a broken program simply draws nothing.
+// logs are printed; a stage that fails to compile, or a program that fails to
+// link, is also reported on standard error, and the program is kept as not
+// linked: its users draw nothing with it and the game goes on without what it
+// would have drawn.
 class Shader : public IResource {
 public:
     // Builds the program; an empty path leaves that stage out. The stages'
@@ -29,17 +33,31 @@ public:
            const std::vector<ShaderConstant>& constants = sharedShaderConstants);
     ~Shader() override;
 
-    // Makes the program current.
+    // Makes the program current; for a program that did not link, no program
+    // (0), so that nothing can draw with it.
     void bind() override;
     // Does nothing: a program stays current until another is bound.
     void unbind() override;
 
+    // Whether every stage compiled and the program linked. Users test it
+    // where they would bind the program and draw nothing when it is false.
+    bool linked() const { return isLinked; }
+    // The location of a uniform, -1 when the program lacks it or did not link
+    // (asking an unlinked program would be a GL error).
+    int uniformLocation(const char* name) const;
+
     unsigned int id = 0; // the program object name
+
+private:
+    bool isLinked = false;
 };
 
 // Compiles the non-empty stages (vertex, fragment, geometry), attaches them to
 // a new program and links it, printing every step and non-empty log. Each
-// stage's source is loadShaderSource's text.
+// stage's source is loadShaderSource's text. A stage that fails to compile is
+// reported on standard error, named with the pieces it includes, with its log
+// in file names and lines; a link failure of stages that all compiled, with
+// the program's files and its log.
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
                           const std::string& geometryPath,
                           const std::vector<ShaderConstant>& constants = sharedShaderConstants);
@@ -62,5 +80,9 @@ std::string readShaderSource(const std::string& path);
 // include lines gives readShaderSource's text unchanged.
 std::string loadShaderSource(const std::string& path,
                              const std::vector<ShaderConstant>& constants = sharedShaderConstants);
+// The same text; `files` gets the file of each source string in it: the
+// stage's file (source string 0), then its pieces in order.
+std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants,
+                             std::vector<ShaderSourceFile>& files);
 
 } // namespace Brisvane

@@ -33,7 +33,7 @@ SkyboxMaterial::~SkyboxMaterial() = default;
 
 void SkyboxMaterial::draw(int, const glm::mat4&, const glm::mat4& V, const glm::mat4& P) {
     // A box without its 36 corners would make the draw read past the buffer.
-    if (model->vertexBuffer.data.size() < boxVertices)
+    if (model->vertexBuffer.data.size() < boxVertices || !program->linked())
         return;
     PassTimer timer(FramePass::Sky);
     program->bind();

@@ -27,7 +27,7 @@ LAYERS = [
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
-     ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "Shader", "ObjReader", "ModelData",
+     ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "ShaderLog", "Shader", "ObjReader", "ModelData",
       "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
       "FrameBuffer", "ResourceCache"]),
     ("rendering", "materials, the passes and the player views",

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,8 +151,12 @@ TEST_F(ShaderTest, MissingVertexFileIsReportedThenBothStagesAreAttached) {
     const std::string fragment = shaderPath("Passthrough", ".fragmentshader");
 
     testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    testsupport::CapturedStream err(testsupport::CapturedStream::err);
     Shader shader(vertex, fragment, "");
     const std::string out = capture.text();
+    // The empty source's failure is told on standard error too.
+    EXPECT_EQ(err.text().rfind("Shader " + vertex + " failed to compile", 0), 0u);
+    EXPECT_FALSE(shader.linked());
 
     // The open message comes before the stage's compiling line; the empty
     // source then fails to compile and its log follows that line.
@@ -236,4 +245,162 @@ TEST_F(ShaderTest, MissingPieceIsReportedBeforeItsStagesCompilingLine) {
     { Shader shader("", fragment, ""); }
     EXPECT_EQ(capture.text(), "Linking program\nImpossible to open " + folder.file("Gone.glsl") +
                                   ". Are you in the right directory?\nCompiling shader : " + fragment + "\n");
+}
+
+namespace {
+
+// A shader file of the game, broken, and the programs built from it.
+struct BrokenFileCase {
+    std::string file;                 // in resources/shaders
+    std::vector<std::string> stems;   // the programs that compile it
+    bool empty;                       // emptied, or cut to the first half of its text
+};
+
+void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.file << (c.empty ? " empty" : " cut"); }
+
+// Every file of every program, both ways; the piece through both programs that include it.
+std::vector<BrokenFileCase> brokenFileCases() {
+    const char* const stems[] = {"DepthRTT", "ShadowMapping", "Passthrough", "VolumeRendering",
+                                 "VolumeLightRendering", "Skybox", "Particle", "Screen", "Wireframe"};
+    std::vector<BrokenFileCase> cases;
+    for (const bool empty : {false, true}) {
+        for (const char* stem : stems)
+            for (const char* ending : {".vertexshader", ".fragmentshader"})
+                cases.push_back({stem + std::string(ending), {stem}, empty});
+        cases.push_back({"Fleece.glsl", {"VolumeRendering", "VolumeLightRendering"}, empty});
+    }
+    return cases;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The shaders of the build, copied into `folder`/shaders, with `c.file` broken.
+std::string brokenShaderFolder(const testsupport::TempDir& folder, const BrokenFileCase& c) {
+    const std::string shaders = folder.file("shaders");
+    std::filesystem::copy("resources/shaders", shaders);
+    const std::string text = fileText(shaders + "/" + c.file);
+    std::ofstream(shaders + "/" + c.file, std::ios::binary | std::ios::trunc)
+        << (c.empty ? std::string() : text.substr(0, text.size() / 2));
+    return shaders + "/";
+}
+
+class BrokenShaderFile : public GlTest, public ::testing::WithParamInterface<BrokenFileCase> {};
+
+} // namespace
+
+TEST_P(BrokenShaderFile, IsReportedOnStandardErrorAndItsProgramIsNotLinked) {
+    const BrokenFileCase& c = GetParam();
+    testsupport::TempDir folder;
+    const std::string shaders = brokenShaderFolder(folder, c);
+    for (const std::string& stem : c.stems) {
+        const std::string vertex = shaders + stem + ".vertexshader";
+        const std::string fragment = shaders + stem + ".fragmentshader";
+        testsupport::CapturedStream out(testsupport::CapturedStream::out);
+        testsupport::CapturedStream err(testsupport::CapturedStream::err);
+        Shader shader(vertex, fragment, "");
+        const std::string errors = err.text();
+        const std::string output = out.text();
+
+        // The console lines stay as they were, the driver's log among them.
+        EXPECT_EQ(output.rfind("Linking program\nCompiling shader : " + vertex + "\n", 0), 0u) << output;
+        EXPECT_NE(output.find("Compiling shader : " + fragment + "\n"), std::string::npos) << output;
+        // A cut that still compiles lacks main, which the link finds: either
+        // way the broken file is named, and a compile log follows in file
+        // names and lines.
+        const std::string stage = c.file == "Fleece.glsl" ? fragment : shaders + c.file;
+        const bool compileFailure = errors.rfind("Shader " + stage, 0) == 0;
+        const bool linkFailure = errors.rfind("Program of " + vertex + " and " + fragment +
+                                                  " failed to link; the objects drawn with it are left out\n",
+                                              0) == 0;
+        EXPECT_TRUE(compileFailure || linkFailure) << stem << ":\n" << errors;
+        const std::string header = errors.substr(0, errors.find('\n') + 1);
+        EXPECT_NE(header.find(shaders + c.file), std::string::npos) << stem << ":\n" << errors;
+        if (compileFailure) {
+            EXPECT_NE(header.find(" failed to compile; the objects drawn with it are left out\n"), std::string::npos)
+                << errors;
+            const std::string firstLogLine = errors.substr(header.size());
+            EXPECT_EQ(firstLogLine.rfind(shaders, 0), 0u) << stem << ":\n" << errors;
+            EXPECT_TRUE(std::regex_search(firstLogLine.substr(shaders.size()), std::regex("^[A-Za-z.]+:[0-9]+: ")))
+                << stem << ":\n" << errors;
+        }
+
+        EXPECT_FALSE(shader.linked()) << stem;
+        EXPECT_EQ(shader.uniformLocation("MVP"), -1);
+        glUseProgram(0);
+        shader.bind();
+        EXPECT_EQ(testsupport::glInteger(GL_CURRENT_PROGRAM), 0) << "nothing draws with a failed program";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << stem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameShaders, BrokenShaderFile, ::testing::ValuesIn(brokenFileCases()),
+                         [](const ::testing::TestParamInfo<BrokenFileCase>& info) {
+                             std::string name = info.param.file + (info.param.empty ? "Empty" : "Cut");
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST_F(ShaderTest, StagesThatCompileButDoNotLinkAreReportedWithTheProgramsFiles) {
+    testsupport::TempDir folder;
+    // Both compile; neither has a main, which only the link finds.
+    const std::string vertex = testsupport::writeInto(folder, "a.vertexshader",
+                                                      "#version 330 core\nfloat unused() { return 1.0; }\n");
+    const std::string fragment =
+        testsupport::writeInto(folder, "a.fragmentshader", "#version 330 core\nout vec4 colour;\n");
+    testsupport::CapturedStream out(testsupport::CapturedStream::out);
+    testsupport::CapturedStream err(testsupport::CapturedStream::err);
+    Shader shader(vertex, fragment, "");
+    const std::string errors = err.text();
+    const std::string output = out.text();
+
+    const std::string header =
+        "Program of " + vertex + " and " + fragment + " failed to link; the objects drawn with it are left out\n";
+    EXPECT_EQ(errors.rfind(header, 0), 0u) << errors;
+    EXPECT_GT(errors.size(), header.size()) << "the driver's log follows";
+    EXPECT_NE(output.find(errors.substr(header.size(), errors.find('\n', header.size()) - header.size())),
+              std::string::npos)
+        << "the same log on standard output:\n" << output;
+    EXPECT_FALSE(shader.linked());
+}
+
+TEST_F(ShaderTest, ErrorsAreGivenInTheFileAndLineTheyAreIn) {
+    testsupport::TempDir folder;
+    testsupport::writeInto(folder, "Broken.glsl", "// A piece.\nfloat fromPiece() { return 1.0; }\nfloat float;\n");
+    testsupport::writeInto(folder, "Piece.glsl", "// A piece.\nfloat fromPiece() { return 1.0; }\n");
+    const std::string brokenPiece = testsupport::writeInto(
+        folder, "piece.fragmentshader", "#version 330 core\n#include \"Broken.glsl\"\nvoid main() {}\n");
+    const std::string brokenStage = testsupport::writeInto(
+        folder, "stage.fragmentshader", "#version 330 core\n#include \"Piece.glsl\"\n\nvoid main() { int int; }\n");
+
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
+    testsupport::CapturedStream err(testsupport::CapturedStream::err);
+    { Shader shader("", brokenPiece, ""); }
+    { Shader shader("", brokenStage, ""); }
+    const std::string errors = err.text();
+    const std::string log = quiet.text();
+    // Each header names the stage and the pieces it includes; the syntax
+    // errors come at line 3 of the piece and line 4 of the stage.
+    EXPECT_NE(errors.find("Shader " + brokenPiece + " (with " + folder.file("Broken.glsl") +
+                          ") failed to compile; the objects drawn with it are left out\n" +
+                          folder.file("Broken.glsl") + ":3: error: "),
+              std::string::npos)
+        << errors << "\nfrom:\n" << log;
+    EXPECT_NE(errors.find("Shader " + brokenStage + " (with " + folder.file("Piece.glsl") +
+                          ") failed to compile; the objects drawn with it are left out\n" + brokenStage +
+                          ":4: error: "),
+              std::string::npos)
+        << errors << "\nfrom:\n" << log;
+}
+
+TEST_F(ShaderTest, WorkingProgramsSayNothingOnStandardError) {
+    testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
+    testsupport::CapturedStream err(testsupport::CapturedStream::err);
+    Shader shader(shaderPath("ShadowMapping", ".vertexshader"), shaderPath("ShadowMapping", ".fragmentshader"), "");
+    EXPECT_EQ(err.text(), "");
+    quiet.text();
+    EXPECT_TRUE(shader.linked());
+    EXPECT_NE(shader.uniformLocation("MVP"), -1);
 }

@@ -141,3 +141,53 @@ TEST(LoadShaderSource, NamesLeadingOutOfTheFilesFolderAreRefusedNamingTheFile) {
         EXPECT_EQ(source, "\n#version 330 core\n#line 4 0\nx") << name;
     }
 }
+
+TEST(LoadShaderSource, NamesTheFileOfEachSourceStringInTheOrderTheyAreNumbered) {
+    testsupport::TempDir folder;
+    testsupport::writeInto(folder, "lib/Q.glsl", "q1\n#include \"R.glsl\"\nq3\n");
+    testsupport::writeInto(folder, "lib/R.glsl", "r1\n");
+    testsupport::writeInto(folder, "P.glsl", "p1\n");
+    const std::string stage = testsupport::writeInto(
+        folder, "stage.fragmentshader", "#include \"lib/Q.glsl\"\n#include \"P.glsl\"\n#include \"P.glsl\"\nx\n");
+    std::vector<ShaderSourceFile> files{{"left over", 7}};
+    const std::string source = loadShaderSource(stage, {}, files);
+    EXPECT_EQ(source, loadShaderSource(stage, {}));
+    // The stage's lines come one later than in the file (the text's first line
+    // is empty); the pieces' lines are their own.
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].path, stage);
+    EXPECT_EQ(files[0].lineOffset, 1);
+    EXPECT_EQ(files[1].path, folder.file("lib/Q.glsl"));
+    EXPECT_EQ(files[2].path, folder.file("lib/R.glsl"));
+    EXPECT_EQ(files[3].path, folder.file("P.glsl"));
+    for (std::size_t i = 1; i < files.size(); ++i)
+        EXPECT_EQ(files[i].lineOffset, 0) << files[i].path;
+}
+
+TEST(FileAndLineLog, LinesNamingASourceStringNameItsFileAndLine) {
+    const std::vector<ShaderSourceFile> files = {{"shaders/Stage.fragmentshader", 1}, {"shaders/Piece.glsl", 0}};
+    struct Case {
+        const char* name;
+        const char* log;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Mesa, the stage", "0:12(3): error: `x' undeclared\n",
+         "shaders/Stage.fragmentshader:11: error: `x' undeclared\n"},
+        {"Mesa, a piece", "1:4(10): warning: unused\n", "shaders/Piece.glsl:4: warning: unused\n"},
+        {"NVIDIA", "0(7) : error C1008: undefined variable \"x\"\n",
+         "shaders/Stage.fragmentshader:6: error C1008: undefined variable \"x\"\n"},
+        {"the empty first line or an empty file: line 1", "0:1(1): error: syntax error, unexpected end of file\n",
+         "shaders/Stage.fragmentshader:1: error: syntax error, unexpected end of file\n"},
+        {"several lines, the last without a newline", "0:3(1): error: a\n1:2(1): error: b",
+         "shaders/Stage.fragmentshader:2: error: a\nshaders/Piece.glsl:2: error: b\n"},
+        {"no source string: as it is", "error: linking with uncompiled/unspecialized shader\n",
+         "error: linking with uncompiled/unspecialized shader\n"},
+        {"a source string the stage lacks: as it is", "2:5(1): error: c\n", "2:5(1): error: c\n"},
+        {"a number too long for any type: as it is", "99999999999999999999999:5(1): error: d\n",
+         "99999999999999999999999:5(1): error: d\n"},
+        {"empty log", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileAndLineLog(c.log, files), c.expected) << c.name;
+}
