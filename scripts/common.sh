@@ -10,10 +10,13 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
     libgl1-mesa-dri libglx-mesa0)
 # What the tests need on top: a virtual display, input and screenshots, test
 # frameworks, clang with libFuzzer for the fuzzers, Python for the
-# include-layer check, dpkg-shlibdeps and file for the Debian package, and
-# tesseract to read the race's display from screenshots as a player would.
+# include-layer check, dpkg-shlibdeps and file for the Debian package, the
+# checkers the package test runs (lintian; man-db, which renders the manual
+# page with groff; appstream; desktop-file-utils), and tesseract to read the
+# race's display from screenshots as a player would.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev python3 dpkg-dev file ccache tesseract-ocr)
+    clang-14 libclang-rt-14-dev python3 dpkg-dev file ccache
+    lintian man-db appstream desktop-file-utils tesseract-ocr)
 
 # ccache (when installed) keys its objects on paths relative to the checkout,
 # so a fresh clone or build folder reuses what an earlier build compiled; the
