@@ -10,12 +10,14 @@ BUILD_PACKAGES=(build-essential cmake pkg-config
     libgl1-mesa-dri libglx-mesa0)
 # What the tests need on top: a virtual display, input and screenshots, test
 # frameworks, clang with libFuzzer for the fuzzers, Python for the
-# include-layer check, dpkg-shlibdeps and file for the Debian package,
-# tesseract to read the race's display from screenshots as a player would, and
-# a window manager (openbox) and xprop to minimise the game's window.
+# include-layer check, dpkg-shlibdeps and file for the Debian package, the
+# checkers the package test runs (lintian; man-db, which renders the manual
+# page with groff; appstream; desktop-file-utils), tesseract to read the
+# race's display from screenshots as a player would, and a window manager
+# (openbox) and xprop to minimise the game's window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev python3 dpkg-dev file ccache tesseract-ocr
-    openbox x11-utils)
+    clang-14 libclang-rt-14-dev python3 dpkg-dev file ccache
+    lintian man-db appstream desktop-file-utils tesseract-ocr openbox x11-utils)
 
 # ccache (when installed) keys its objects on paths relative to the checkout,
 # so a fresh clone or build folder reuses what an earlier build compiled; the

@@ -1,7 +1,7 @@
 // The installed game: `cmake --install` into a throw-away root (DESTDIR) gives
-// a launcher on the PATH's bin folder that starts the game from any working
-// folder, a desktop entry and icons; `cpack -G DEB` packs the same files with
-// the libraries the program needs as dependencies.
+// a launcher in the games folder on the PATH that starts the game from any
+// working folder, a desktop entry, icons and the manual page. The Debian
+// package of the same files is PackageTest's.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,28 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "InstalledLayout.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 
 using testsupport::GameProcess;
+using testsupport::installedFiles;
 using testsupport::TempDir;
 
 namespace {
-
-// What an installation holds, relative to its prefix.
-const std::vector<std::string> installedFiles{
-    "bin/hollowbrake",
-    "lib/hollowbrake/hollowbrake",
-    "share/hollowbrake/resources/models/ground.obj",
-    "share/hollowbrake/resources/shaders/ShadowMapping.fragmentshader",
-    "share/hollowbrake/resources/texures/ground_texture.bmp",
-    "share/hollowbrake/resources/texures/dustParticle.DDS",
-    "share/hollowbrake/resources/sounds/tundel_sheep_version.wav",
-    "share/applications/hollowbrake.desktop",
-    "share/icons/hicolor/16x16/apps/hollowbrake.png",
-    "share/icons/hicolor/48x48/apps/hollowbrake.png",
-    "share/icons/hicolor/256x256/apps/hollowbrake.png",
-};
 
 // Runs a shell command with its output kept in `log`; returns its exit status.
 int runLogged(const std::string& command, const std::string& log) {
@@ -77,13 +64,13 @@ TEST(Install, TheLauncherStartsTheInstalledGameFromAnyFolder) {
     const std::string prefix = root.path() + "/usr/";
     for (const std::string& file : installedFiles)
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + file)) << file;
-    EXPECT_TRUE(isExecutable(prefix + "bin/hollowbrake"));
-    EXPECT_TRUE(isExecutable(prefix + "lib/hollowbrake/hollowbrake"));
-    EXPECT_FALSE(std::filesystem::exists(prefix + "share/hollowbrake/resources/.generated"))
+    EXPECT_TRUE(isExecutable(prefix + testsupport::installedLauncher));
+    EXPECT_TRUE(isExecutable(prefix + testsupport::installedProgram));
+    EXPECT_FALSE(std::filesystem::exists(prefix + testsupport::installedResources + "/.generated"))
         << "the build's stamp file is not the game's";
 
     // The menu finds the launcher by its name on the PATH and the icon by its theme name.
-    const std::string entry = testsupport::readFile(prefix + "share/applications/hollowbrake.desktop");
+    const std::string entry = testsupport::readFile(prefix + testsupport::installedDesktopEntry);
     EXPECT_EQ(desktopValue(entry, "Type"), "Application");
     EXPECT_EQ(desktopValue(entry, "Name"), "Hollowbrake");
     EXPECT_EQ(desktopValue(entry, "Exec"), "hollowbrake");
@@ -93,7 +80,7 @@ TEST(Install, TheLauncherStartsTheInstalledGameFromAnyFolder) {
     // Started from a folder that holds no resources, with the five arguments passed through.
     const TempDir elsewhere;
     GameProcess::Options options;
-    options.program = prefix + "bin/hollowbrake";
+    options.program = prefix + testsupport::installedLauncher;
     options.workingDirectory = elsewhere.path();
     options.arguments = {"640", "480", "60", "0", "2"}; // width, height, refresh, windowed, two players
     GameProcess game(options);
@@ -113,45 +100,13 @@ TEST(Install, TheLauncherSaysWhatIsMissingFromAnIncompleteInstallation) {
     ASSERT_EQ(runLogged("DESTDIR='" + root.path() + "' cmake --install '" HOLLOWBRAKE_BUILD_DIR "' --prefix /usr",
                         root.file("install.log")),
               0);
-    std::filesystem::remove_all(root.path() + "/usr/share/hollowbrake/resources");
+    const std::string prefix = root.path() + "/usr/";
+    std::filesystem::remove_all(prefix + testsupport::installedResources);
     const std::string log = root.file("launch.log");
-    EXPECT_EQ(runLogged("'" + root.path() + "/usr/bin/hollowbrake'", log), 1);
+    EXPECT_EQ(runLogged("'" + prefix + testsupport::installedLauncher + "'", log), 1);
     const std::string output = testsupport::readFile(log);
     EXPECT_NE(output.find("the game is not installed completely"), std::string::npos) << output;
-    EXPECT_NE(output.find(root.path() + "/usr/share/hollowbrake/resources"), std::string::npos) << output;
-}
-
-TEST(Install, TheDebianPackageHoldsTheGameAndDependsOnItsLibraries) {
-    const TempDir out;
-    ASSERT_EQ(runLogged("cd '" HOLLOWBRAKE_BUILD_DIR "' && cpack -G DEB -B '" + out.path() + "'", out.file("cpack.log")),
-              0)
-        << testsupport::readFile(out.file("cpack.log"));
-    std::string package;
-    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
-        if (entry.path().extension() == ".deb")
-            package = entry.path().string();
-    ASSERT_FALSE(package.empty()) << testsupport::readFile(out.file("cpack.log"));
-    EXPECT_EQ(std::filesystem::path(package).filename().string().rfind("hollowbrake_", 0), 0u) << package;
-
-    ASSERT_EQ(runLogged("dpkg-deb -I '" + package + "'", out.file("info.txt")), 0);
-    const std::string info = testsupport::readFile(out.file("info.txt"));
-    EXPECT_NE(info.find("Package: hollowbrake\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Section: games\n"), std::string::npos) << info;
-    const size_t dependsAt = info.find("Depends: ");
-    ASSERT_NE(dependsAt, std::string::npos) << info;
-    const std::string depends = info.substr(dependsAt, info.find('\n', dependsAt) - dependsAt);
-    // The libraries the program links, and an OpenGL to draw with when the
-    // machine has no other: Mesa's, with its software driver.
-    for (const char* library : {"libglfw3", "libglew", "libbullet", "libsdl2", "libsquish", "libopengl0", "libglx0",
-                                "libstdc++6", "libglx-mesa0", "libgl1-mesa-dri"})
-        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from " << depends;
-
-    ASSERT_EQ(runLogged("dpkg-deb -c '" + package + "'", out.file("contents.txt")), 0);
-    const std::string contents = testsupport::readFile(out.file("contents.txt"));
-    for (const std::string& file : installedFiles)
-        EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file << " missing from the package";
-    EXPECT_EQ(contents.find(".generated"), std::string::npos);
-    EXPECT_EQ(contents.find(HOLLOWBRAKE_BUILD_DIR), std::string::npos) << "the package names the build folder";
+    EXPECT_NE(output.find(prefix + testsupport::installedResources), std::string::npos) << output;
 }
 
 } // namespace
