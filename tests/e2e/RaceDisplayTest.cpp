@@ -50,10 +50,13 @@ struct OcrPass {
     const char* convertOptions;
     const char* pageMode;
 };
+// The last keeps only the near-white text: a light marker disc beside the
+// name otherwise merges with it into one blot ("P1" read as "Teri").
 const OcrPass ocrPasses[] = {
     {"-colorspace Gray -resize 400% -threshold 70% -negate", "6"},
     {"-colorspace Gray -threshold 70% -negate -resize 300%", "6"},
     {"-colorspace Gray -resize 300% -threshold 70% -negate", "11"},
+    {"-colorspace Gray -resize 400% -threshold 85% -negate", "6"},
 };
 
 // The readings of the top quarter of `view` (where both panels are) in the
@@ -89,12 +92,12 @@ struct ViewReading {
 
 // The font's 1, with its flag and foot, is read as l or I at times; where a
 // 1 is expected (in "P1" and "1st") those count as a 1. Other digits are
-// read exactly.
+// read exactly. The name's P is read as p at times: both count.
 std::string digitPattern(int digit) { return digit == 1 ? "[1lI]" : std::to_string(digit); }
 
 ViewReading readView(const std::vector<std::string>& readings, int player, int players) {
     ViewReading view;
-    const std::regex name("P" + digitPattern(player));
+    const std::regex name("[Pp]" + digitPattern(player));
     // The place with its own suffix, of all who race.
     std::vector<std::regex> places;
     const char* suffixes[] = {"st", "nd", "rd", "th"};
