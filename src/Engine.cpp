@@ -273,6 +273,23 @@ void reportBrokenOff(const char* what, const char* whileDoing) {
     errorCode = 1;
 }
 
+// Runs `body`. An exception out of it is reported (memory running out as
+// such, anything else after `brokenOff`), and it or an unrecoverable failure
+// reported meanwhile makes the exit status 1.
+template <typename Body>
+void runEndingCleanly(const char* brokenOff, const char* whileDoing, Body body) {
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        reportBrokenOff("Out of memory", whileDoing);
+    } catch (const std::exception& error) {
+        const std::string what = std::string(brokenOff) + " (" + error.what() + ")";
+        reportBrokenOff(what.c_str(), whileDoing);
+    }
+    if (unrecoverableFailureReported())
+        errorCode = 1;
+}
+
 // The window shows nothing: minimised (its framebuffer may then be 0 x 0) or
 // unmapped. Frames would be drawn for nobody.
 bool windowShowsNothing() {
@@ -333,16 +350,7 @@ int init(int argc, const char* const* argv) {
     installQuitSignals();
     printLifecycle("Brisvane init start");
     clearFailedLoadingStep();
-    try {
-        startUp(argc, argv);
-    } catch (const std::bad_alloc&) {
-        reportBrokenOff("Out of memory", "starting the game");
-    } catch (const std::exception& error) {
-        const std::string what = std::string("Could not start the game (") + error.what() + ")";
-        reportBrokenOff(what.c_str(), "starting the game");
-    }
-    if (unrecoverableFailureReported())
-        errorCode = 1;
+    runEndingCleanly("Could not start the game", "starting the game", [&] { startUp(argc, argv); });
     printLifecycle("Brisvane init end");
     return errorCode;
 }
@@ -415,20 +423,13 @@ int run() {
     double previousTime = 0.0;
     // Ctrl+C or SIGTERM ends the loop as Escape does; asked for while loading,
     // before the first frame.
-    try {
+    runEndingCleanly("The race broke off", "racing", [&] {
         while (!quitRequested() && !unrecoverableFailureReported()) {
             previousTime = runLoopFrame(previousTime);
             if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window))
                 break;
         }
-    } catch (const std::bad_alloc&) {
-        reportBrokenOff("Out of memory", "racing");
-    } catch (const std::exception& error) {
-        const std::string what = std::string("The race broke off (") + error.what() + ")";
-        reportBrokenOff(what.c_str(), "racing");
-    }
-    if (unrecoverableFailureReported())
-        errorCode = 1;
+    });
     printLifecycle("Brisvane run end");
     return errorCode;
 }
