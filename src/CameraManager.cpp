@@ -76,6 +76,20 @@ TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount) 
     return {std::max(1, windowWidth), std::max(1, height)};
 }
 
+TargetSize largestRenderTarget() {
+    // Each view is a texture drawn through a viewport of its size: both are
+    // limited by the driver.
+    GLint textureSize = 0, renderbufferSize = 0;
+    GLint viewportSize[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+    const int largest = std::min(textureSize, renderbufferSize);
+    if (largest <= 0 || viewportSize[0] <= 0 || viewportSize[1] <= 0)
+        return {INT_MAX, INT_MAX};
+    return {std::min(largest, static_cast<int>(viewportSize[0])), std::min(largest, static_cast<int>(viewportSize[1]))};
+}
+
 TargetSize scaledTargetSize(const TargetSize& size, float scale) {
     const auto scaled = [scale](int length) {
         return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * scale)));
@@ -99,18 +113,9 @@ const std::vector<glm::vec3>& fullViewQuad() {
 }
 
 void CameraManager::initViews() {
-    // Each view is a texture drawn through a viewport of its size: both are
-    // limited by the driver. Larger windows get views of the largest size,
-    // stretched onto the window as a lower render scale would be.
-    GLint textureSize = 0, renderbufferSize = 0;
-    GLint viewportSize[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
-    const int largest = std::min(textureSize, renderbufferSize);
-    if (largest > 0 && viewportSize[0] > 0 && viewportSize[1] > 0)
-        targetLimit = {std::min(largest, static_cast<int>(viewportSize[0])),
-                       std::min(largest, static_cast<int>(viewportSize[1]))};
+    // Larger windows get views of the largest size, stretched onto the window
+    // as a lower render scale would be.
+    targetLimit = largestRenderTarget();
     compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
                                        "resources/shaders/Passthrough.fragmentshader", "");
     eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");

@@ -59,6 +59,11 @@ struct TargetSize {
     int width = 0, height = 0;
 };
 TargetSize renderTargetSize(int windowWidth, int windowHeight, int playerCount);
+
+// The largest view target the current context's driver can draw into, per
+// axis: its largest texture, render buffer and viewport ({INT_MAX, INT_MAX}
+// where it tells nothing).
+TargetSize largestRenderTarget();
 // The part of a target of `size` that a view renders into at `scale` (0..1]:
 // each side scaled and rounded, at least one pixel.
 TargetSize scaledTargetSize(const TargetSize& size, float scale);

@@ -89,30 +89,23 @@ void onFramebufferResized(GLFWwindow*, int width, int height) {
         cameraManager.setFramebufferSize(width, height);
 }
 
-struct DrawableSize {
-    int width, height;
-};
-
 // The largest window whose player views the driver can render: each view is
 // a texture as large as the window, drawn through a viewport of that size.
 // Asked of a hidden 1 x 1 window with the same hints, since a window of an
 // impossible size must never be made (the driver would try to allocate its
 // buffers). A driver that cannot make even that window limits nothing here:
 // the real window then fails and is reported.
-DrawableSize largestDrawableSize() {
+TargetSize largestDrawableSize() {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* probe = glfwCreateWindow(1, 1, "Hollowbrake", nullptr, nullptr);
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     if (!probe)
         return {INT_MAX, INT_MAX};
     glfwMakeContextCurrent(probe);
-    GLint textureSize = 0;
-    GLint viewportSize[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSize);
+    const TargetSize largest = largestRenderTarget();
     glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(probe);
-    return {std::min(textureSize, viewportSize[0]), std::min(textureSize, viewportSize[1])};
+    return largest;
 }
 
 // Opens the window with a 3.3 core context and loads the GL entry points.
@@ -138,7 +131,7 @@ void openWindow() {
     // Every driver that runs the game draws 4096 x 4096 (the shadow map's
     // size), so only larger windows need asking about.
     if (errorCode == 0 && (width > shadowMapSize || height > shadowMapSize)) {
-        const DrawableSize largest = largestDrawableSize();
+        const TargetSize largest = largestDrawableSize();
         if (width > largest.width || height > largest.height) {
             std::cerr << "Window size " << width << " x " << height
                       << " is larger than the graphics driver can draw (at most " << largest.width << " x "
