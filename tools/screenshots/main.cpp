@@ -1,5 +1,5 @@
 // hbscreenshot <players> <share of the route> <picture.png>: starts the real
-// game at 1024 x 768 with its views at full scale, puts every sheep running
+// game at 1024 x 768 with its views at full scale (or HOLLOWBRAKE_RENDER_SCALE), puts every sheep running
 // down the route `share` of the way along (1 = the finish), plays 3/4 of a
 // second of the race in fixed 1/60 s steps (the race clock too), so the
 // picture is the same on any machine however fast it draws, and saves the
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("HOLLOWBRAKE_RENDER_SCALE", "1", 1);
+    // Full scale unless the caller pins another (a tour at the governed scale).
+    setenv("HOLLOWBRAKE_RENDER_SCALE", "1", 0);
     Brisvane::HBGameManager game;
     Brisvane::gameManager = &game;
     const std::string width = std::to_string(windowWidth);
