@@ -125,6 +125,12 @@ TEST_P(MemoryLimit, EndsWithTheReasonOrRaces) {
     GameProcess::Options options;
     options.arguments = {"640", "480", "60", "0", "1"};
     options.addressSpaceLimit = c.megabytes << 20;
+    // The software driver starts a thread a processor, each with its own
+    // stack and heap arena, so what fits depends on the machine: the sizes
+    // above are for two. (With many processors and too little room, the
+    // driver itself hangs in context creation waiting for the threads it
+    // could not start.)
+    options.environment["LP_NUM_THREADS"] = "2";
     GameProcess game(options);
 
     if (c.races) {
