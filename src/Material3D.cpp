@@ -26,7 +26,6 @@
 namespace Brisvane {
 
 namespace {
-constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's opacity is made for
 constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
 constexpr int lightBufferSize = 256;
 // The slices are unit squares within a unit cube around the sheep; its corners
