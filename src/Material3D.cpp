@@ -39,6 +39,12 @@ constexpr int furRegionMargin = 2;
 // smallest share (15 to 20 slices become 8 to 10).
 constexpr float fullRatePixels = 96.0f;
 constexpr float smallestRateShare = 0.5f;
+// Wool whose fur region is wider than this many pixels, at any scale, is
+// close to its camera: it gets more slices in proportion, up to twice the
+// rate (30 to 40 slices), so that each pixel's shift within the slice gap (the
+// eye program's) stays a fine grain rather than a visible one.
+constexpr float closeUpPixels = 200.0f;
+constexpr float largestRateShare = 2.0f;
 // The light buffer never shrinks below this many texels a side.
 constexpr int smallestLightBufferSize = 64;
 
@@ -131,9 +137,12 @@ int lightBufferSizeAt(float renderScale) {
 }
 
 float sliceRateShare(int regionPixels, float renderScale) {
+    const float pixels = static_cast<float>(regionPixels);
+    if (pixels > closeUpPixels)
+        return std::min(pixels / closeUpPixels, largestRateShare);
     if (renderScale >= 1.0f)
         return 1.0f;
-    return std::clamp(static_cast<float>(regionPixels) / fullRatePixels, smallestRateShare, 1.0f);
+    return std::clamp(pixels / fullRatePixels, smallestRateShare, 1.0f);
 }
 
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare) {
@@ -229,9 +238,10 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     volumeLocations = lookUp(*volumeProgram);
     lightLocations = lookUp(*lightProgram);
     eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
-    // The most slices a stack can have (at 10 a unit, 1 down to -1), so that
-    // no frame grows the list, whatever the view and the scale.
-    slices.reserve(21);
+    // The most slices a stack can have (at the largest rate share of 10 a
+    // unit, 1 down to -1), so that no frame grows the list, whatever the view
+    // and the scale.
+    slices.reserve(static_cast<size_t>(2.0f * referenceSamplingRate * largestRateShare) + 1);
 }
 
 // The frame buffers go before the textures attached to them.
