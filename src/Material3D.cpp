@@ -114,7 +114,11 @@ PlacedSlice placeSlice(float z, const WoolDraw& wool) {
     // itself stays whole, so every pixel is shaded as before). A slice that
     // misses the fleece is still drawn, onto no pixel.
     slice.eyeRegion = slice.lightRegion = PixelRect{};
-    const float halfWidth = fleeceSliceHalfWidth(z, wool.reach);
+    // The eye program reads the volume up to half a step off the slice's
+    // plane (each pixel at its own shift): the cut nearest the centre within
+    // that reach bounds what the slice can show.
+    const float nearestCut = std::max(std::fabs(z) - 0.5f * wool.slicing.step, 0.0f);
+    const float halfWidth = fleeceSliceHalfWidth(nearestCut, wool.reach);
     if (halfWidth > 0.0f) {
         glm::mat4 cut = slice.model;
         cut[0] *= halfWidth;
@@ -316,7 +320,11 @@ WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const 
     // needs no finer light than that.
     wool.lightSize = lightBufferSizeAt(renderScale);
     wool.lightGroup = lightGroupSize(renderScale);
-    const float rateShare = sliceRateShare(std::max(wool.furRegion.width, wool.furRegion.height), renderScale);
+    // The slices follow the size of the fleece itself, which the render
+    // shortcuts leave as it is.
+    const PixelRect fleece =
+        projectedPixelBounds(P * V, wool.centre, fleeceReach(M), wool.eyeWidth, wool.eyeHeight, furRegionMargin);
+    const float rateShare = sliceRateShare(std::max(fleece.width, fleece.height), renderScale);
     wool.slicing = computeSliceSetup(V, lightDirection, rateShare);
     wool.lightView = furLightView(wool.centre, lightDirection);
     wool.lightProjection = furLightProjection();
