@@ -39,11 +39,11 @@ constexpr int furRegionMargin = 2;
 // smallest share (15 to 20 slices become 8 to 10).
 constexpr float fullRatePixels = 96.0f;
 constexpr float smallestRateShare = 0.5f;
-// Wool whose fur region is wider than this many pixels, at any scale, is
+// Wool whose fleece spans more than this many pixels, at any scale, is
 // close to its camera: it gets more slices in proportion, up to twice the
 // rate (30 to 40 slices), so that each pixel's shift within the slice gap (the
 // eye program's) stays a fine grain rather than a visible one.
-constexpr float closeUpPixels = 200.0f;
+constexpr float closeUpPixels = 320.0f;
 constexpr float largestRateShare = 2.0f;
 // The light buffer never shrinks below this many texels a side.
 constexpr int smallestLightBufferSize = 64;
@@ -319,13 +319,17 @@ WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const 
     // The light buffer shrinks with the view: a sheep drawn at fewer pixels
     // needs no finer light than that.
     wool.lightSize = lightBufferSizeAt(renderScale);
-    wool.lightGroup = lightGroupSize(renderScale);
     // The slices follow the size of the fleece itself, which the render
     // shortcuts leave as it is.
     const PixelRect fleece =
         projectedPixelBounds(P * V, wool.centre, fleeceReach(M), wool.eyeWidth, wool.eyeHeight, furRegionMargin);
     const float rateShare = sliceRateShare(std::max(fleece.width, fleece.height), renderScale);
     wool.slicing = computeSliceSetup(V, lightDirection, rateShare);
+    // The extra slices of wool close up share the light buffer in pairs:
+    // the light then changes at the full rate's spacing, as far off, and the
+    // switches between the buffers (each a wait for a software renderer) do
+    // not grow with the slices.
+    wool.lightGroup = rateShare > 1.0f ? largestLightGroup : lightGroupSize(renderScale);
     wool.lightView = furLightView(wool.centre, lightDirection);
     wool.lightProjection = furLightProjection();
     return wool;

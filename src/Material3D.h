@@ -37,8 +37,8 @@ struct SliceSetup {
 // each as opaque as the thicker slab of volume it stands for.
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare = 1.0f);
 
-// The share of the full sampling rate for wool whose fur region is
-// `regionPixels` across (its larger side) in a view drawn at `renderScale`:
+// The share of the full sampling rate for wool whose fleece spans
+// `regionPixels` (its larger side) in a view drawn at `renderScale`:
 // more than all of it (up to twice) for wool close to its camera, whose
 // slices' gaps would show; otherwise all of it at full scale; at a lower
 // scale, fewer slices for a sheep that covers few pixels, where the finer
