@@ -26,7 +26,6 @@
 namespace Brisvane {
 
 namespace {
-constexpr float referenceSamplingRate = 10.0f; // slices per unit the volume's opacity is made for
 constexpr float volumeExtent = 2.0f;           // the volume spans -1..1 in the model's space
 constexpr int lightBufferSize = 256;
 // The slices are unit squares within a unit cube around the sheep; its corners
@@ -40,6 +39,12 @@ constexpr int furRegionMargin = 2;
 // smallest share (15 to 20 slices become 8 to 10).
 constexpr float fullRatePixels = 96.0f;
 constexpr float smallestRateShare = 0.5f;
+// Wool whose fleece spans more than this many pixels, at any scale, is
+// close to its camera: it gets more slices in proportion, up to twice the
+// rate (30 to 40 slices), so that each pixel's shift within the slice gap (the
+// eye program's) stays a fine grain rather than a visible one.
+constexpr float closeUpPixels = 320.0f;
+constexpr float largestRateShare = 2.0f;
 // The light buffer never shrinks below this many texels a side.
 constexpr int smallestLightBufferSize = 64;
 
@@ -109,7 +114,11 @@ PlacedSlice placeSlice(float z, const WoolDraw& wool) {
     // itself stays whole, so every pixel is shaded as before). A slice that
     // misses the fleece is still drawn, onto no pixel.
     slice.eyeRegion = slice.lightRegion = PixelRect{};
-    const float halfWidth = fleeceSliceHalfWidth(z, wool.reach);
+    // The eye program reads the volume up to half a step off the slice's
+    // plane (each pixel at its own shift): the cut nearest the centre within
+    // that reach bounds what the slice can show.
+    const float nearestCut = std::max(std::fabs(z) - 0.5f * wool.slicing.step, 0.0f);
+    const float halfWidth = fleeceSliceHalfWidth(nearestCut, wool.reach);
     if (halfWidth > 0.0f) {
         glm::mat4 cut = slice.model;
         cut[0] *= halfWidth;
@@ -132,9 +141,12 @@ int lightBufferSizeAt(float renderScale) {
 }
 
 float sliceRateShare(int regionPixels, float renderScale) {
+    const float pixels = static_cast<float>(regionPixels);
+    if (pixels > closeUpPixels)
+        return std::min(pixels / closeUpPixels, largestRateShare);
     if (renderScale >= 1.0f)
         return 1.0f;
-    return std::clamp(static_cast<float>(regionPixels) / fullRatePixels, smallestRateShare, 1.0f);
+    return std::clamp(pixels / fullRatePixels, smallestRateShare, 1.0f);
 }
 
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare) {
@@ -230,9 +242,10 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     volumeLocations = lookUp(*volumeProgram);
     lightLocations = lookUp(*lightProgram);
     eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
-    // The most slices a stack can have (at 10 a unit, 1 down to -1), so that
-    // no frame grows the list, whatever the view and the scale.
-    slices.reserve(21);
+    // The most slices a stack can have (at the largest rate share of 10 a
+    // unit, 1 down to -1), so that no frame grows the list, whatever the view
+    // and the scale.
+    slices.reserve(static_cast<size_t>(2.0f * referenceSamplingRate * largestRateShare) + 1);
 }
 
 // The frame buffers go before the textures attached to them.
@@ -306,9 +319,17 @@ WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const 
     // The light buffer shrinks with the view: a sheep drawn at fewer pixels
     // needs no finer light than that.
     wool.lightSize = lightBufferSizeAt(renderScale);
-    wool.lightGroup = lightGroupSize(renderScale);
-    const float rateShare = sliceRateShare(std::max(wool.furRegion.width, wool.furRegion.height), renderScale);
+    // The slices follow the size of the fleece itself, which the render
+    // shortcuts leave as it is.
+    const PixelRect fleece =
+        projectedPixelBounds(P * V, wool.centre, fleeceReach(M), wool.eyeWidth, wool.eyeHeight, furRegionMargin);
+    const float rateShare = sliceRateShare(std::max(fleece.width, fleece.height), renderScale);
     wool.slicing = computeSliceSetup(V, lightDirection, rateShare);
+    // The extra slices of wool close up share the light buffer in pairs:
+    // the light then changes at the full rate's spacing, as far off, and the
+    // switches between the buffers (each a wait for a software renderer) do
+    // not grow with the slices.
+    wool.lightGroup = rateShare > 1.0f ? largestLightGroup : lightGroupSize(renderScale);
     wool.lightView = furLightView(wool.centre, lightDirection);
     wool.lightProjection = furLightProjection();
     return wool;

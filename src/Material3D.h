@@ -27,7 +27,7 @@ struct SliceSetup {
     glm::vec3 viewVector{0.0f}; // unit direction from the scene towards the camera
     float sign = 1.0f;          // +1: slices run back to front for the eye, -1: front to back
     glm::vec3 halfVector{0.0f}; // unit normal of the slices, within 45 degrees of the light
-    float samplingRate = 0.0f;  // slices per unit along the half vector, 7.07 to 10
+    float samplingRate = 0.0f;  // slices per unit along the half vector, 7.07 to 10 at the full rate
     float step = 0.0f;          // distance between slices in slice space, 1 / rate
     glm::mat4 rotation{1.0f};   // turns +z onto the half vector
 };
@@ -37,10 +37,12 @@ struct SliceSetup {
 // each as opaque as the thicker slab of volume it stands for.
 SliceSetup computeSliceSetup(const glm::mat4& V, const glm::vec3& lightDirection, float rateShare = 1.0f);
 
-// The share of the full sampling rate for wool whose fur region is
-// `regionPixels` across (its larger side) in a view drawn at `renderScale`:
-// all of it at full scale; at a lower scale, fewer slices for a sheep that
-// covers few pixels, where the finer steps could not show.
+// The share of the full sampling rate for wool whose fleece spans
+// `regionPixels` (its larger side) in a view drawn at `renderScale`:
+// more than all of it (up to twice) for wool close to its camera, whose
+// slices' gaps would show; otherwise all of it at full scale; at a lower
+// scale, fewer slices for a sheep that covers few pixels, where the finer
+// steps could not show.
 float sliceRateShare(int regionPixels, float renderScale);
 
 // Places the unit quad as the slice at `z` (from 1 down to -1): a 1 x 1 square

@@ -21,6 +21,7 @@ namespace Brisvane {
 
 const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceRadius", fleeceRadius},
+    {"referenceSamplingRate", referenceSamplingRate},
 };
 
 namespace {

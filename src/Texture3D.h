@@ -37,6 +37,11 @@ std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume);
 // light. The shaders get it from here (sharedShaderConstants in Shader.cpp).
 constexpr float fleeceRadius = 0.48f;
 
+// The slice spacing the fleece's densities are made for: this many slices a
+// unit along the slicing direction (the stack runs from 1 to -1). The fleece
+// shaders get it from here too.
+constexpr float referenceSamplingRate = 10.0f;
+
 // The volumeSize x volumeSize x volumeSize RGBA8 fur volume of one sheep.
 class Texture3D : public ITexture {
 public:

@@ -268,6 +268,7 @@ std::vector<BrokenFileCase> brokenFileCases() {
             for (const char* ending : {".vertexshader", ".fragmentshader"})
                 cases.push_back({stem + std::string(ending), {stem}, empty});
         cases.push_back({"Fleece.glsl", {"VolumeRendering", "VolumeLightRendering"}, empty});
+        cases.push_back({"Daylight.glsl", {"ShadowMapping", "VolumeRendering"}, empty});
     }
     return cases;
 }
@@ -310,7 +311,9 @@ TEST_P(BrokenShaderFile, IsReportedOnStandardErrorAndItsProgramIsNotLinked) {
         // A cut that still compiles lacks main, which the link finds: either
         // way the broken file is named, and a compile log follows in file
         // names and lines.
-        const std::string stage = c.file == "Fleece.glsl" ? fragment : shaders + c.file;
+        // The pieces are included by the fragment shaders.
+        const bool piece = c.file.size() > 5 && c.file.compare(c.file.size() - 5, 5, ".glsl") == 0;
+        const std::string stage = piece ? fragment : shaders + c.file;
         const bool compileFailure = errors.rfind("Shader " + stage, 0) == 0;
         const bool linkFailure = errors.rfind("Program of " + vertex + " and " + fragment +
                                                   " failed to link; the objects drawn with it are left out\n",

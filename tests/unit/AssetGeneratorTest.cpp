@@ -189,6 +189,20 @@ TEST(GeneratedModels, SheepLegsHangFromTheHipDownToTheGround) {
     EXPECT_LE(std::max(-leg.min.x, leg.max.x), 0.2f);
 }
 
+// The leg goes up into the fleece, whose lower edge thins out over it: the
+// leg is dark hair all the way up, which reads as the fleece's shaded
+// underside through the wool of any colour, never a pale band.
+TEST(GeneratedTextures, SheepLegIsDarkHairUpIntoTheFleece) {
+    const std::string bytes = readAll(built("texures/leg_texture.bmp"));
+    ASSERT_GE(bytes.size(), 54u);
+    int brightest = 0;
+    for (size_t at = le32(bytes, 10); at + 2 < bytes.size(); at += 3) {
+        const int sum = static_cast<uint8_t>(bytes[at]) + static_cast<uint8_t>(bytes[at + 1]) + static_cast<uint8_t>(bytes[at + 2]);
+        brightest = std::max(brightest, sum / 3);
+    }
+    EXPECT_LE(brightest, 100);
+}
+
 // The opaque body hides in the fleece on every side but the front, where the
 // head comes out; nothing reaches past the sheep's collision sphere.
 TEST(GeneratedModels, SheepBodySitsInTheFleeceWithTheHeadOutInFront) {

@@ -247,17 +247,33 @@ TEST(FleeceBounds, BothFleeceShadersEndTheEnvelopeAtTheCppRadius) {
 }
 
 // Below full render scale the wool does less work; at full scale it does
-// exactly what it always did.
+// exactly what it always did, but for wool close to its camera.
 TEST(WoolAtLowerRenderScale, FullScaleKeepsEverySliceTheWholeLightBufferAndSliceBySliceLight) {
-    for (int pixels : {1, 20, 64, 500, 4000}) {
+    for (int pixels : {1, 20, 64, 200, 320}) {
         EXPECT_EQ(sliceRateShare(pixels, 1.0f), 1.0f) << pixels << " pixels";
     }
     EXPECT_EQ(lightBufferSizeAt(1.0f), 256);
     EXPECT_EQ(lightGroupSize(1.0f), 1u);
 }
 
+// Wool wider than 320 pixels, at any scale, is close to its camera: more
+// slices in proportion to its size, at most twice as many.
+TEST(WoolCloseToItsCamera, GetsMoreSlicesUpToTwiceTheRate) {
+    for (float scale : {1.0f, 0.5f, 0.25f}) {
+        EXPECT_FLOAT_EQ(sliceRateShare(480, scale), 1.5f) << scale;
+        EXPECT_FLOAT_EQ(sliceRateShare(640, scale), 2.0f) << scale;
+        EXPECT_FLOAT_EQ(sliceRateShare(4000, scale), 2.0f) << scale;
+    }
+    // Twice the rate gives twice the slices: 40 along the light, each as
+    // opaque as the thinner slab it stands for.
+    const glm::mat4 V = cameraLookingAlong({0, 5, 5}, gameLight);
+    const SliceSetup twice = computeSliceSetup(V, gameLight, sliceRateShare(640, 1.0f));
+    EXPECT_EQ(slicePositions(twice.step).size(), 40u);
+    EXPECT_FLOAT_EQ(twice.samplingRate, 2.0f * computeSliceSetup(V, gameLight).samplingRate);
+}
+
 TEST(WoolAtLowerRenderScale, SmallWoolGetsFewerSlicesDownToAFloor) {
-    EXPECT_EQ(sliceRateShare(400, 0.5f), 1.0f) << "a sheep filling much of the view keeps every slice";
+    EXPECT_EQ(sliceRateShare(320, 0.5f), 1.0f) << "a sheep filling much of the view keeps every slice";
     EXPECT_LT(sliceRateShare(64, 0.5f), 1.0f);
     EXPECT_LT(sliceRateShare(32, 0.5f), sliceRateShare(64, 0.5f));
     EXPECT_EQ(sliceRateShare(1, 0.25f), sliceRateShare(0, 0.25f)) << "never below the floor";

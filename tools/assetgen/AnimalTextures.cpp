@@ -72,11 +72,12 @@ Image paintLegTexture() {
         const float row = v * height;
         const Color leg = darkHair(u, v, 4, 8, 61u);
         if (row < woolBottom) {
-            // The woolly thigh, a plain light grey that goes with every
-            // fleece colour, ending in a ragged fringe.
-            const Color top = curlyWool(u, v, 6, 6, 63u) * rgb(0xb4aea6);
+            // The thigh goes up into the fleece, which only thins out over
+            // it: the same dark hair, darker where the wool shades it, so it
+            // reads as the fleece's shadowed underside, not as a pale band
+            // through the wool of any colour.
             const float fringe = static_cast<float>(woolBottom) - 10.0f * fractal(u, 0.0f, 12, 1, 2, 65u);
-            return mix(top, leg, smoothstep(fringe - 4.0f, fringe, row));
+            return leg * (0.55f + 0.45f * smoothstep(fringe - 40.0f, fringe, row));
         }
         if (row < hoofTop)
             return leg;

@@ -103,7 +103,7 @@ Image paintStrawTexture() {
 Image paintFlagTexture() {
     using namespace FlagAtlas;
     Image image(size, size);
-    const Color red = rgb(0xc8231e), white = rgb(0xf2efe8), black = rgb(0x1a1a1c), yellow = rgb(0xf5c518);
+    const Color red = rgb(0xc8231e), white = rgb(0xf0f0f0), black = rgb(0x1a1a1c), yellow = rgb(0xf5c518);
     auto cloth = [](float u, float v) { return 0.9f + 0.1f * weave(u, v, 90.0f, 30.0f); };
     paintRect(image, banner, [&](float u, float v) {
         // Red bands top and bottom, two rows of black and white squares between.

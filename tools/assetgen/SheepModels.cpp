@@ -104,9 +104,12 @@ Mesh buildSheepBody() {
 
 Mesh buildSheepLeg() {
     using ModelDimensions::legLength;
-    // The leg spans from its top, hidden in the wool above the hip, to the
-    // sole; the texture's rows spread evenly over that height.
-    const float top = 0.12f;
+    // The leg spans from its top, hidden in the wool below the hip, to the
+    // sole; the texture's rows spread evenly over that height. The hips lie
+    // in the fleece's outer shell, which thins out towards its edge: the top
+    // stays low enough that the wool over it is dense from every side, so
+    // no leg shows through the fleece (the leg swings about the hip above it).
+    const float top = -0.35f;
     auto heightOfRow = [&](int row) { return top - (top + legLength) * static_cast<float>(row) / LegAtlas::height; };
     const float woolEnd = heightOfRow(LegAtlas::woolBottom), hoofTop = heightOfRow(LegAtlas::hoofTop);
     // Profile from the sole up: hoof, slender lower leg, knee, a woolly thigh.
@@ -114,8 +117,8 @@ Mesh buildSheepLeg() {
     const std::vector<glm::vec2> profile = {
         {0.0f, -legLength},         {0.095f, -legLength},      {0.09f, hoofTop},
         {0.066f, hoofTop + 0.05f},  {0.058f, -1.0f},           {0.066f, woolEnd - 0.05f},
-        {0.085f, woolEnd},          {0.105f, woolEnd + 0.18f}, {0.1f, -0.2f},
-        {0.085f, 0.04f},            {0.0f, top}};
+        {0.085f, woolEnd},          {0.1f, woolEnd + 0.18f},   {0.095f, top - 0.1f},
+        {0.07f, top - 0.02f},       {0.0f, top}};
     Mesh leg = lathe(profile, 8, UvRect{0.0f, 0.0f, 1.0f, 1.0f});
     // Texture rows follow the height, so the hoof colour stays on the hoof.
     for (MeshVertex& v : leg.vertices)

@@ -29,12 +29,12 @@ constexpr PixelRect nose{384, 384, 128, 128};
 } // namespace SheepAtlas
 
 // leg_texture: one leg from its top (first row) to the hoof's sole (last
-// row), the rows spread evenly over the leg's height; the leg's woolly thigh
-// and its hoof are shaped to end where their rows end.
+// row), the rows spread evenly over the leg's height; the leg's thigh (in the
+// fleece, shaded by it) and its hoof are shaped to end where their rows end.
 namespace LegAtlas {
 constexpr int width = 256;
 constexpr int height = 512;
-constexpr int woolBottom = 280; // rows above this are the woolly thigh
+constexpr int woolBottom = 280; // rows above this are the thigh, up in the fleece
 constexpr int hoofTop = 466;    // rows from here down are hoof
 } // namespace LegAtlas
 
