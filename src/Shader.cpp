@@ -15,12 +15,14 @@
 #include "BinaryFile.h"
 #include "ConsolePause.h"
 #include "LoadingStep.h"
+#include "RoundCasters.h"
 #include "Texture3D.h"
 
 namespace Brisvane {
 
 const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceRadius", fleeceRadius},
+    {"maxRoundCasters", static_cast<float>(maxRoundCasters)},
 };
 
 namespace {
