@@ -27,28 +27,29 @@ struct RgbaImage {
 
 // How many round lumps a puff is heaped from, and how far their centres lie
 // from the sprite's middle (share of its half-size).
-constexpr int puffLumps = 7;
-constexpr float lumpReach = 0.38f;
+constexpr int puffLumps = 6;
+constexpr float lumpReach = 0.5f;
 
 // A share 0..1 from the hash of (i, salt).
 float hashShare(int i, int salt) {
     return static_cast<float>(hashLattice(i, salt, 0, dustSeed) & 0xFFFFu) / 65535.0f;
 }
 
-// The puff: a heap of soft, overlapping lumps of different sizes, billowy and
-// thinner at its rim, broken up by wisps of noise, and fully transparent well
-// before the sprite's border, so that neither the quad's edges nor a round
-// disc's outline ever show. The lumps are lighter on top, as if lit from
-// above; the shader lights the whole by the scene's light and shade.
+// The puff: a heap of soft lumps of different sizes around a thicker middle,
+// with a billowy, irregular outline broken up by wisps of noise, fully
+// transparent well before the sprite's border, so that neither the quad's
+// edges nor a round disc's outline ever show. Each lump is lighter on its
+// upper side and the heap darker towards its bottom, as if lit from above;
+// the shader lights the whole by the scene's light and shade.
 RgbaImage drawPuff(int size) {
     float lumpX[puffLumps], lumpY[puffLumps], lumpRadius[puffLumps];
     for (int i = 0; i < puffLumps; ++i) {
-        // The first lump sits in the middle; the others around it at even turns, jittered.
-        const float angle = (static_cast<float>(i) + 0.6f * hashShare(i, 1)) * 6.2831853f / (puffLumps - 1);
-        const float reach = i == 0 ? 0.0f : lumpReach * (0.55f + 0.45f * hashShare(i, 2));
+        // The first lump sits in the middle; the others around it at uneven turns.
+        const float angle = (static_cast<float>(i) + 0.7f * hashShare(i, 1)) * 6.2831853f / (puffLumps - 1);
+        const float reach = i == 0 ? 0.0f : lumpReach * (0.6f + 0.4f * hashShare(i, 2));
         lumpX[i] = reach * std::cos(angle);
         lumpY[i] = reach * std::sin(angle);
-        lumpRadius[i] = i == 0 ? 0.42f : 0.2f + 0.16f * hashShare(i, 3);
+        lumpRadius[i] = i == 0 ? 0.36f : 0.2f + 0.14f * hashShare(i, 3);
     }
     RgbaImage image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
     for (int y = 0; y < size; ++y) {
@@ -58,17 +59,17 @@ RgbaImage drawPuff(int size) {
             float density = 0.0f, lightness = 0.0f;
             for (int i = 0; i < puffLumps; ++i) {
                 const float dx = (px - lumpX[i]) / lumpRadius[i], dy = (py - lumpY[i]) / lumpRadius[i];
-                const float lump = std::exp(-2.2f * (dx * dx + dy * dy));
+                const float lump = std::exp(-1.5f * (dx * dx + dy * dy));
                 density += lump;
-                // Each lump's upper side catches more light than its lower one.
-                lightness += lump * (0.5f - 0.25f * dy);
+                lightness += lump * std::clamp(0.55f - 0.45f * dy, 0.0f, 1.0f);
             }
-            const float wisps = fractalNoise(px * 4.0f + 11.0f, py * 4.0f + 5.0f, 0.5f, 4, 0.55f, dustSeed + 17);
+            const float wisps = fractalNoise(px * 5.0f + 11.0f, py * 5.0f + 5.0f, 0.5f, 4, 0.55f, dustSeed + 17);
             const float radius = std::sqrt(px * px + py * py);
-            const float border = 1.0f - smoothstep(0.7f, 0.95f, radius);
-            const float thickness = density * (0.55f + 0.9f * wisps) * border;
-            const float alpha = 1.0f - std::exp(-1.6f * thickness);
-            const float shade = 0.78f + 0.22f * std::clamp(lightness / std::max(density, 1e-4f), 0.0f, 1.0f);
+            const float border = 1.0f - smoothstep(0.75f, 0.97f, radius);
+            const float thickness = density * (0.45f + 1.1f * wisps);
+            const float alpha = smoothstep(0.05f, 1.3f, thickness) * (0.75f + 0.25f * wisps) * border;
+            const float shade = 0.55f + 0.45f * std::clamp(lightness / std::max(density, 1e-4f), 0.0f, 1.0f)
+                              - 0.12f * py;
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = toByte(shade);
             p[1] = toByte(shade * 0.98f);
