@@ -28,7 +28,7 @@ struct RgbaImage {
 // How many round lumps a puff is heaped from, and how far their centres lie
 // from the sprite's middle (share of its half-size).
 constexpr int puffLumps = 6;
-constexpr float lumpReach = 0.5f;
+constexpr float lumpReach = 0.56f;
 
 // A share 0..1 from the hash of (i, salt).
 float hashShare(int i, int salt) {
@@ -49,7 +49,7 @@ RgbaImage drawPuff(int size) {
         const float reach = i == 0 ? 0.0f : lumpReach * (0.6f + 0.4f * hashShare(i, 2));
         lumpX[i] = reach * std::cos(angle);
         lumpY[i] = reach * std::sin(angle);
-        lumpRadius[i] = i == 0 ? 0.36f : 0.2f + 0.14f * hashShare(i, 3);
+        lumpRadius[i] = i == 0 ? 0.3f : 0.16f + 0.16f * hashShare(i, 3);
     }
     RgbaImage image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
     for (int y = 0; y < size; ++y) {
@@ -59,7 +59,7 @@ RgbaImage drawPuff(int size) {
             float density = 0.0f, lightness = 0.0f;
             for (int i = 0; i < puffLumps; ++i) {
                 const float dx = (px - lumpX[i]) / lumpRadius[i], dy = (py - lumpY[i]) / lumpRadius[i];
-                const float lump = std::exp(-1.5f * (dx * dx + dy * dy));
+                const float lump = std::exp(-1.0f * (dx * dx + dy * dy));
                 density += lump;
                 lightness += lump * std::clamp(0.55f - 0.45f * dy, 0.0f, 1.0f);
             }
@@ -67,7 +67,7 @@ RgbaImage drawPuff(int size) {
             const float radius = std::sqrt(px * px + py * py);
             const float border = 1.0f - smoothstep(0.75f, 0.97f, radius);
             const float thickness = density * (0.45f + 1.1f * wisps);
-            const float alpha = smoothstep(0.05f, 1.3f, thickness) * (0.75f + 0.25f * wisps) * border;
+            const float alpha = smoothstep(0.0f, 1.6f, thickness) * (0.75f + 0.25f * wisps) * border;
             const float shade = 0.55f + 0.45f * std::clamp(lightness / std::max(density, 1e-4f), 0.0f, 1.0f)
                               - 0.12f * py;
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
