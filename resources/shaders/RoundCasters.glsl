@@ -19,6 +19,9 @@ const float contactEdge = 0.04;
 const float contactDarkening = 2.5;
 // The darkest a ball makes the ground beneath it: some sky still reaches in sideways.
 const float deepestContact = 0.85;
+// Beyond this distance from a ball (world units) neither its shadow nor its
+// shade reach: the ball is skipped, as it is for most of the view's fragments.
+const float roundCasterReach = 12.0;
 
 // Share of the sunlight that the round casters let through to this fragment,
 // 0 to 1: each ball's own shadow along the light, its penumbra growing with
@@ -34,6 +37,8 @@ float roundCasterLight(vec3 position, vec3 normal, float pixelSize) {
         vec3 toCentre = RoundCasters[i].xyz - position;
         float radius = RoundCasters[i].w;
         float distanceSquared = max(dot(toCentre, toCentre), 1e-6);
+        if (distanceSquared > roundCasterReach * roundCasterReach)
+            continue;
         float along = dot(toCentre, towardsLight);
         if (along > 0.0) {
             float miss = sqrt(max(distanceSquared - along * along, 0.0));
