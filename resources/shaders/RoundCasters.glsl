@@ -21,7 +21,7 @@ const float contactDarkening = 2.5;
 const float deepestContact = 0.85;
 // Beyond this distance from a ball (world units) neither its shadow nor its
 // shade reach: the ball is skipped, as it is for most of the view's fragments.
-const float roundCasterReach = 12.0;
+const float roundCasterReach = 5.0;
 
 // Share of the sunlight that the round casters let through to this fragment,
 // 0 to 1: each ball's own shadow along the light, its penumbra growing with
