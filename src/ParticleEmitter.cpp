@@ -29,7 +29,7 @@ const glm::vec4 dustColour(206.0f, 176.0f, 140.0f, 125.0f);
 constexpr float fadeSeconds = 3.0f;
 // Dust is raised where the sheep's feet meet the ground, the bottom of its
 // round body, a little above it so that a puff's lower half is not lost in it.
-constexpr float footLift = 0.15f;
+constexpr float footLift = 0.05f;
 // The walk was tuned as one step per frame of a 60 Hz display; its upward
 // steps of 0 or 0.1 drift lengths rise by this much per such frame on average.
 constexpr float meanRise = 0.05f;

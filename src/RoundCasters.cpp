@@ -2,14 +2,12 @@
 
 #include <GL/glew.h>
 
-#include "GameObject.h"
-
 namespace Brisvane {
 
 namespace {
 
 struct RoundCaster {
-    GameObject* object = nullptr;
+    const glm::mat4* placement = nullptr;
     float radius = 0.0f;
 };
 
@@ -19,14 +17,14 @@ RoundCasterSpheres spheres;
 
 } // namespace
 
-void addRoundCaster(GameObject* object, float radius) {
+void addRoundCaster(const glm::mat4* placement, float radius) {
     if (casterCount < maxRoundCasters)
-        casters[casterCount++] = {object, radius};
+        casters[casterCount++] = {placement, radius};
 }
 
-void removeRoundCaster(GameObject* object) {
+void removeRoundCaster(const glm::mat4* placement) {
     for (int i = 0; i < casterCount; ++i) {
-        if (casters[i].object != object)
+        if (casters[i].placement != placement)
             continue;
         // Later casters move up, so the registered ones stay at the front.
         for (int j = i + 1; j < casterCount; ++j)
@@ -38,11 +36,9 @@ void removeRoundCaster(GameObject* object) {
 }
 
 void refreshRoundCasters() {
-    // A hidden object casts no shadow, as its mesh would cast none.
-    spheres.count = 0;
     for (int i = 0; i < casterCount; ++i)
-        if (casters[i].object->visible)
-            spheres.spheres[spheres.count++] = glm::vec4(casters[i].object->getPosition(), casters[i].radius);
+        spheres.spheres[i] = glm::vec4(glm::vec3((*casters[i].placement)[3]), casters[i].radius);
+    spheres.count = casterCount;
 }
 
 const RoundCasterSpheres& roundCasterSpheres() { return spheres; }

@@ -158,11 +158,11 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
     for (Leg* leg : legs)
         addChild(leg);
     // The wool casts no shadow into the shadow map; the lit shader shades its ball's.
-    addRoundCaster(this, woolBallRadius * std::max({sx, sy, sz}));
+    addRoundCaster(&modelMatrix, woolBallRadius * std::max({sx, sy, sz}));
 }
 
 Sheep::~Sheep() {
-    removeRoundCaster(this);
+    removeRoundCaster(&modelMatrix);
     furTexture.reset();
     // The body, the legs and the dust the course attached exist only as this
     // sheep's children, so they go with it.
@@ -210,6 +210,8 @@ void Sheep::checkBonus() {
     raceBonus->bonusObject->visible = false;
     // The sheep now wears the bonus look; it owns that material from here on.
     setMaterial(raceBonus->bonusMaterial.release());
+    // Without its wool the sheep casts its shadow into the shadow map.
+    removeRoundCaster(&modelMatrix);
     bodyObject->visible = false;
     for (Leg* leg : legs)
         leg->visible = false;

@@ -149,7 +149,7 @@ TEST_F(ParticleEmitterTest, UnderASheepDustRisesFromItsFeet) {
     EXPECT_NEAR(p.position.z, 5.0f, 1e-5f);
     // The bottom of the ball, a puff's lift above it; not the ball's middle.
     EXPECT_GT(p.position.y, 4.0f - 0.7f);
-    EXPECT_LT(p.position.y, 4.0f - 0.7f + 0.25f);
+    EXPECT_LT(p.position.y, 4.0f - 0.7f + 0.1f);
 }
 
 TEST_F(ParticleEmitterTest, FullPoolOverwritesSlotZeroAndExpiredSlotsAreReused) {

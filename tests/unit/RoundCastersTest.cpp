@@ -1,52 +1,50 @@
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
-#include "GameObject.h"
 #include "RoundCasters.h"
 
 using namespace Brisvane;
 
 namespace {
 
-// Registers the objects given and removes them again at the end of the test.
+// Placements registered by a test, removed again at its end.
 class RoundCastersTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (GameObject& object : objects)
-            removeRoundCaster(&object);
+        for (const glm::mat4& placement : placements)
+            removeRoundCaster(&placement);
         refreshRoundCasters();
     }
 
-    GameObject objects[maxRoundCasters + 1];
+    static glm::mat4 at(float x, float y, float z) {
+        return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)), glm::vec3(0.5f));
+    }
+
+    glm::mat4 placements[maxRoundCasters + 1];
 };
 
-TEST_F(RoundCastersTest, RefreshReadsWhereTheVisibleCastersStandNow) {
-    objects[0].setPosition(1.0f, 2.0f, 3.0f);
-    objects[1].setPosition(-4.0f, 0.5f, 6.0f);
-    addRoundCaster(&objects[0], 0.44f);
-    addRoundCaster(&objects[1], 0.3f);
-    objects[0].setPosition(1.5f, 2.0f, 3.0f); // moved after registering
+TEST_F(RoundCastersTest, RefreshReadsWhereTheCastersStandNow) {
+    placements[0] = at(1.0f, 2.0f, 3.0f);
+    placements[1] = at(-4.0f, 0.5f, 6.0f);
+    addRoundCaster(&placements[0], 0.44f);
+    addRoundCaster(&placements[1], 0.3f);
+    placements[0] = at(1.5f, 2.0f, 3.0f); // moved after registering
     refreshRoundCasters();
     const RoundCasterSpheres& casters = roundCasterSpheres();
     ASSERT_EQ(casters.count, 2);
-    EXPECT_EQ(casters.spheres[0], glm::vec4(1.5f, 2.0f, 3.0f, 0.44f));
+    EXPECT_EQ(casters.spheres[0], glm::vec4(1.5f, 2.0f, 3.0f, 0.44f)) << "the centre, not scaled by the placement";
     EXPECT_EQ(casters.spheres[1], glm::vec4(-4.0f, 0.5f, 6.0f, 0.3f));
-
-    // A hidden caster (its wool not drawn) casts no shadow either.
-    objects[0].visible = false;
-    refreshRoundCasters();
-    ASSERT_EQ(roundCasterSpheres().count, 1);
-    EXPECT_EQ(roundCasterSpheres().spheres[0], glm::vec4(-4.0f, 0.5f, 6.0f, 0.3f));
 }
 
 TEST_F(RoundCastersTest, FullRegistryIgnoresMoreAndRemovalKeepsTheRestInOrder) {
     for (int i = 0; i <= maxRoundCasters; ++i) {
-        objects[i].setPosition(static_cast<float>(i), 0.0f, 0.0f);
-        addRoundCaster(&objects[i], 1.0f);
+        placements[i] = at(static_cast<float>(i), 0.0f, 0.0f);
+        addRoundCaster(&placements[i], 1.0f);
     }
     refreshRoundCasters();
     EXPECT_EQ(roundCasterSpheres().count, maxRoundCasters) << "the one too many is left out";
 
-    removeRoundCaster(&objects[1]);
+    removeRoundCaster(&placements[1]);
     EXPECT_EQ(roundCasterSpheres().count, 0) << "a removed caster's sphere is not sent again before a refresh";
     refreshRoundCasters();
     const RoundCasterSpheres& casters = roundCasterSpheres();
