@@ -15,6 +15,7 @@
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
+#include "RoundCasters.h"
 #include "ShadowCache.h"
 #include "Shader.h"
 #include "Texture.h"
@@ -72,6 +73,8 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     shadowMapLocation = program->uniformLocation("shadowMap");
     sampleDistanceLocation = program->uniformLocation("ShadowMappingSampleDistance");
     sampleCountLocation = program->uniformLocation("ShadowMappingSampleCount");
+    roundCastersLocation = program->uniformLocation("RoundCasters");
+    roundCasterCountLocation = program->uniformLocation("RoundCasterCount");
 }
 
 Material::~Material() {
@@ -127,6 +130,7 @@ void Material::setLightUniforms() const {
     glUniform2f(textureTilingLocation, textureTiling.x, textureTiling.y);
     glUniform1f(sampleDistanceLocation, shadowSampleDistance);
     glUniform1i(sampleCountLocation, shadowSampleCountAt(frameRenderState.renderScale));
+    sendRoundCasters(roundCastersLocation, roundCasterCountLocation);
 }
 
 void Material::bindTextures() const {

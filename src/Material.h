@@ -110,6 +110,8 @@ private:
     int shadowMapLocation = -1;
     int sampleDistanceLocation = -1;
     int sampleCountLocation = -1;
+    int roundCastersLocation = -1;
+    int roundCasterCountLocation = -1;
 };
 
 // The material of every course mesh, sheep and leg: the model and texture lit

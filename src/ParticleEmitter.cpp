@@ -10,9 +10,12 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameProfiler.h"
+#include "Material.h"
 #include "PhysicsGameObject.h"
 #include "RenderPasses.h"
+#include "RenderTexture.h"
 #include "ResourceCache.h"
+#include "RoundCasters.h"
 
 namespace Brisvane {
 
@@ -21,8 +24,12 @@ namespace {
 // The quad every particle is drawn as, a triangle strip facing +z.
 const float quadCorners[12] = {-0.5f, -0.5f, 0.0f, 0.5f, -0.5f, 0.0f, -0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f};
 const glm::vec4 dustColour(206.0f, 176.0f, 140.0f, 125.0f);
-// Particles fade out over their last second of life.
-constexpr float fadeSeconds = 1.0f;
+// Puffs thin out over their last seconds of life (the shader spreads them as
+// they thin): those raised with a short life start out thinner.
+constexpr float fadeSeconds = 3.0f;
+// Dust is raised where the sheep's feet meet the ground, the bottom of its
+// round body, a little above it so that a puff's lower half is not lost in it.
+constexpr float footLift = 0.05f;
 // The walk was tuned as one step per frame of a 60 Hz display; its upward
 // steps of 0 or 0.1 drift lengths rise by this much per such frame on average.
 constexpr float meanRise = 0.05f;
@@ -38,6 +45,14 @@ ParticleEmitter::ParticleEmitter()
     cameraUpLocation = program->uniformLocation("CameraUp_worldspace");
     viewProjectionLocation = program->uniformLocation("VP");
     textureSamplerLocation = program->uniformLocation("myTextureSampler");
+    lightBiasVPLocation = program->uniformLocation("LightBiasVP");
+    shadowMapLocation = program->uniformLocation("shadowMap");
+    lightColorLocation = program->uniformLocation("LightColor");
+    ambientColorLocation = program->uniformLocation("AmbientColor");
+    towardsLightLocation = program->uniformLocation("invLightDirection_worldspace");
+    roundCastersLocation = program->uniformLocation("RoundCasters");
+    roundCasterCountLocation = program->uniformLocation("RoundCasterCount");
+    freshOpacityLocation = program->uniformLocation("FreshOpacity");
     texture = acquireTexture("resources/texures/dustParticle.DDS");
 }
 
@@ -50,6 +65,17 @@ float ParticleEmitter::intensity() {
     // No dust below a speed of sqrt(15), full dust from sqrt(150).
     const float speedSquared = sheep->body->getLinearVelocity().length2();
     return std::clamp((speedSquared - 15.0f) / 135.0f, 0.0f, 1.0f);
+}
+
+glm::vec3 ParticleEmitter::spawnPosition() {
+    glm::vec3 position = getPosition();
+    const auto* sheep = dynamic_cast<PhysicsGameObject*>(parent);
+    if (sheep && sheep->body) {
+        btVector3 low, high;
+        sheep->body->getAabb(low, high);
+        position.y = low.y() + footLift;
+    }
+    return position;
 }
 
 void ParticleEmitter::update(double dt) {
@@ -122,7 +148,7 @@ int ParticleEmitter::findFreeParticle() {
 
 void ParticleEmitter::spawnParticle() {
     Particle& p = particles[findFreeParticle()];
-    p.position = getPosition();
+    p.position = spawnPosition();
     p.life = static_cast<float>(std::rand() % 5 + 1);
     p.drift = static_cast<float>(std::rand() % 2 + 1) / 10.0f;
     p.colour = dustColour;
@@ -153,6 +179,7 @@ void ParticleEmitter::draw(int player) {
     program->bind();
     texture->bind(0);
     glUniform1i(textureSamplerLocation, 0);
+    setLightUniforms();
     // The camera's right and up axes in world coordinates are the first two rows of V.
     const glm::mat4& v = view.viewMatrix;
     glUniform3f(cameraRightLocation, v[0][0], v[1][0], v[2][0]);
@@ -179,6 +206,20 @@ void ParticleEmitter::draw(int player) {
     for (GLuint location : {0u, 1u, 2u})
         glDisableVertexAttribArray(location);
     view.frameBuffer->unbind();
+}
+
+void ParticleEmitter::setLightUniforms() const {
+    const glm::mat4 lightBiasVP = shadowBiasMatrix * lightProjection * lightView;
+    glUniformMatrix4fv(lightBiasVPLocation, 1, GL_FALSE, &lightBiasVP[0][0]);
+    if (shadowDepthTexture)
+        shadowDepthTexture->bind(1);
+    glUniform1i(shadowMapLocation, 1);
+    glUniform3f(lightColorLocation, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(ambientColorLocation, ambientColor.x, ambientColor.y, ambientColor.z);
+    const glm::vec3 towardsLight = -lightDirection;
+    glUniform3f(towardsLightLocation, towardsLight.x, towardsLight.y, towardsLight.z);
+    sendRoundCasters(roundCastersLocation, roundCasterCountLocation);
+    glUniform1f(freshOpacityLocation, dustColour.a / 255.0f);
 }
 
 void ParticleEmitter::drawShadow() {}

@@ -24,9 +24,10 @@ struct Particle {
 };
 
 // Dust kicked up by a running sheep: a fixed pool of camera-facing textured
-// quads spawned at the emitter's position (its parent's, the sheep's) at a rate
-// that grows with the parent's speed. They wander, shrink, fade out at the end of
-// their life and are drawn with one instanced draw per view. Casts no shadow.
+// quads spawned at the parent's feet (the bottom of the sheep's body) at a rate
+// that grows with the parent's speed. They wander, shrink, thin out over the
+// end of their life and are drawn with one instanced draw per view, lit and
+// shadowed like the scene. Casts no shadow.
 class ParticleEmitter : public GameObject {
 public:
     static constexpr int maxParticles = 25;
@@ -46,7 +47,7 @@ public:
     // The slot for a new particle: the first free one from lastUsedParticle on,
     // wrapping around; slot 0 when none is free.
     int findFreeParticle();
-    // Starts a particle at the emitter's position and pays one off the accumulator.
+    // Starts a particle at spawnPosition and pays one off the accumulator.
     void spawnParticle();
 
     Particle particles[maxParticles];
@@ -60,6 +61,12 @@ private:
     // How much dust the parent raises, 0..1: by its squared speed for a physics
     // parent, 0.5 otherwise (no parent, or one without a body).
     float intensity();
+    // Where dust rises: under a physics parent at the bottom of its body (the
+    // sheep's feet), a little above the ground; otherwise the emitter's position.
+    glm::vec3 spawnPosition();
+    // The scene's light for the program: the shadow map on unit 1, the light's
+    // colours and direction and the round casters' shadows.
+    void setLightUniforms() const;
 
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;
@@ -68,6 +75,14 @@ private:
     int cameraUpLocation = -1;
     int viewProjectionLocation = -1;
     int textureSamplerLocation = -1;
+    int lightBiasVPLocation = -1;
+    int shadowMapLocation = -1;
+    int lightColorLocation = -1;
+    int ambientColorLocation = -1;
+    int towardsLightLocation = -1;
+    int roundCastersLocation = -1;
+    int roundCasterCountLocation = -1;
+    int freshOpacityLocation = -1;
     ArrayBuffer quadBuffer;     // the particle quad's corners
     ArrayBuffer positionBuffer; // centre and size per particle, rewritten every draw
     ArrayBuffer colourBuffer;   // colour per particle, rewritten every draw

@@ -9,6 +9,7 @@
 #include "LaunchSettings.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
+#include "RoundCasters.h"
 #include "Shader.h"
 #include "ShadowCache.h"
 #include "Transform.h"
@@ -129,6 +130,8 @@ void renderPlayerViews(const SceneDrawing& scene) {
     // The offset stays enabled but is zero outside the shadow pass.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, 0.0f);
+    // Every view shades the round casters' shadows where they stand now.
+    refreshRoundCasters();
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;

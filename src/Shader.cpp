@@ -15,6 +15,7 @@
 #include "BinaryFile.h"
 #include "ConsolePause.h"
 #include "LoadingStep.h"
+#include "RoundCasters.h"
 #include "Texture3D.h"
 
 namespace Brisvane {
@@ -22,6 +23,7 @@ namespace Brisvane {
 const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceRadius", fleeceRadius},
     {"referenceSamplingRate", referenceSamplingRate},
+    {"maxRoundCasters", static_cast<float>(maxRoundCasters)},
 };
 
 namespace {

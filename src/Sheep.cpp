@@ -12,6 +12,7 @@
 #include "Material.h"
 #include "Material3D.h"
 #include "PlayerInput.h"
+#include "RoundCasters.h"
 #include "Texture3D.h"
 #include "Transform.h"
 
@@ -20,6 +21,9 @@ namespace Brisvane {
 namespace {
 
 const char* const sheepModel = "resources/models/sheep_body.obj";
+// The wool is a ball of about this radius around the model's origin, in the
+// model's units (as the asset generator builds the sheep).
+constexpr float woolBallRadius = 0.88f;
 
 using namespace SheepTuning;
 
@@ -153,9 +157,12 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
     }
     for (Leg* leg : legs)
         addChild(leg);
+    // The wool casts no shadow into the shadow map; the lit shader shades its ball's.
+    addRoundCaster(&modelMatrix, woolBallRadius * std::max({sx, sy, sz}));
 }
 
 Sheep::~Sheep() {
+    removeRoundCaster(&modelMatrix);
     furTexture.reset();
     // The body, the legs and the dust the course attached exist only as this
     // sheep's children, so they go with it.
@@ -203,6 +210,8 @@ void Sheep::checkBonus() {
     raceBonus->bonusObject->visible = false;
     // The sheep now wears the bonus look; it owns that material from here on.
     setMaterial(raceBonus->bonusMaterial.release());
+    // Without its wool the sheep casts its shadow into the shadow map.
+    removeRoundCaster(&modelMatrix);
     bodyObject->visible = false;
     for (Leg* leg : legs)
         leg->visible = false;

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "CameraManager.h"
@@ -132,6 +134,22 @@ TEST_F(ParticleEmitterTest, SpawnsAtTheParentsPositionWithRandomTraits) {
     EXPECT_TRUE(p.drift == 0.1f || p.drift == 0.2f) << p.drift;
     EXPECT_GE(p.size, 0.1f);
     EXPECT_LE(p.size, 0.5995f + 1e-6f);
+}
+
+TEST_F(ParticleEmitterTest, UnderASheepDustRisesFromItsFeet) {
+    // A physics parent: a ball of radius 0.7 whose centre is 4 above the origin.
+    PhysicsGameObject sheep(0.5f, 0.5f, 0.5f);
+    sheep.installShape(new btSphereShape(0.7f));
+    sheep.placeBody(glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, 4.0f, 5.0f)));
+    sheep.setPosition(3.0f, 4.0f, 5.0f);
+    sheep.addChild(emitter.get());
+    emitter->spawnParticle();
+    const Particle& p = emitter->particles[0];
+    EXPECT_NEAR(p.position.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.position.z, 5.0f, 1e-5f);
+    // The bottom of the ball, a puff's lift above it; not the ball's middle.
+    EXPECT_GT(p.position.y, 4.0f - 0.7f);
+    EXPECT_LT(p.position.y, 4.0f - 0.7f + 0.1f);
 }
 
 TEST_F(ParticleEmitterTest, FullPoolOverwritesSlotZeroAndExpiredSlotsAreReused) {
@@ -296,6 +314,38 @@ TEST_F(ParticleDrawTest, BlendingFollowsTheRenderSettingAndStaysSo) {
     EXPECT_EQ(glInteger(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(glInteger(GL_BLEND_SRC_ALPHA), GL_ONE);
     EXPECT_EQ(glInteger(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+}
+
+TEST_F(ParticleDrawTest, DustInTheShadeIsDarkerThanInTheSun) {
+    // Two opaque puffs side by side; a slab high up towards the light (which
+    // shines along (0, -1, -1)) shades the left one only. The slab is behind
+    // the camera, out of the view.
+    useGameLight();
+    addObject(litMaterial("slab", boxObj({-2.5f, 3.9f, 3.0f}, {-0.5f, 4.1f, 5.0f}), solidBmp(8, 8, 90, 90, 90)));
+    const glm::vec3 shaded(-1.5f, 0.0f, 0.0f), sunny(1.5f, 0.0f, 0.0f);
+    emitter->update(frame);
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec3& at = i == 0 ? shaded : sunny;
+        float* positionSize = &emitter->positionSizeData[i * 4];
+        positionSize[0] = at.x;
+        positionSize[1] = at.y;
+        positionSize[2] = at.z;
+        positionSize[3] = 1.0f;
+        for (int c = 0; c < 4; ++c)
+            emitter->colourData[i * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 : 200);
+    }
+    for (int i = 2; i < ParticleEmitter::maxParticles; ++i)
+        emitter->positionSizeData[i * 4 + 3] = 0.0f;
+    renderFrame(); // the slab's shadow into the shadow map; the view cleared
+    emitter->draw(0);
+
+    const Picture picture = viewPicture(0);
+    writePng(screenshotFolder() + "/dust-sun-and-shade.png", picture);
+    const glm::ivec2 inShade = pixelOf(0, shaded), inSun = pixelOf(0, sunny);
+    const float shadeBrightness = picture.brightness(inShade.x, inShade.y);
+    const float sunBrightness = picture.brightness(inSun.x, inSun.y);
+    std::cout << "dust in the shade " << shadeBrightness << ", in the sun " << sunBrightness << std::endl;
+    EXPECT_LT(shadeBrightness, 0.7f * sunBrightness);
 }
 
 TEST_F(ParticleDrawTest, PlayerWithoutViewDrawsNothing) {

@@ -1,13 +1,20 @@
 #include <cmath>
+#include <algorithm>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_precision.hpp>
 #include <gtest/gtest.h>
 
 #include "ArrayBuffer.h"
 #include "Camera.h"
 #include "FrameBuffer.h"
 #include "Pixels.h"
+#include "RenderPasses.h"
 #include "RenderScene.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -21,17 +28,21 @@ using namespace testsupport;
 namespace {
 
 // Draws one dust particle the way the emitter feeds the Particle program: a
-// unit quad per vertex, centre and size and colour per instance.
+// unit quad per vertex, centre and size and colour per instance, in the
+// race's light with nothing shading it.
 class DustSprite : public RenderTest {
 protected:
-    Picture drawParticle(const glm::vec3& eye, const glm::vec3& centre, float size) {
+    // A white sprite, or the sprite file at `spritePath`, tinted by `tint`.
+    Picture drawParticle(const glm::vec3& eye, const glm::vec3& centre, float size,
+                         const std::string& spritePath = "", const glm::u8vec4& tint = glm::u8vec4(255)) {
         RenderTexture colour(96, 96, RenderTexture::colourKind);
         FrameBuffer target(&colour, nullptr);
         target.clear(true, false, 0, 0, 0, 1);
 
         const std::shared_ptr<Shader> program = acquireShader("resources/shaders/Particle.vertexshader",
                                                               "resources/shaders/Particle.fragmentshader", "");
-        const std::shared_ptr<Texture> sprite = acquireTexture(file("white.bmp", solidBmp(16, 16, 255, 255, 255)));
+        const std::shared_ptr<Texture> sprite =
+            acquireTexture(spritePath.empty() ? file("white.bmp", solidBmp(16, 16, 255, 255, 255)) : spritePath);
         const glm::mat4 view = cameraAt(eye, centre);
         const glm::mat4 vp = cameraProjection(96, 96, 1) * view;
         program->bind();
@@ -40,13 +51,18 @@ protected:
         glUniformMatrix4fv(glGetUniformLocation(program->id, "VP"), 1, GL_FALSE, &vp[0][0]);
         sprite->bind(0);
         glUniform1i(glGetUniformLocation(program->id, "myTextureSampler"), 0);
+        useGameLight();
+        glUniform3f(glGetUniformLocation(program->id, "LightColor"), lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(glGetUniformLocation(program->id, "AmbientColor"), ambientColor.x, ambientColor.y, ambientColor.z);
+        // Every point maps far outside the shadow map: in full sun.
+        const glm::mat4 outsideTheMap = glm::translate(glm::mat4(0.0f), glm::vec3(5.0f));
+        glUniformMatrix4fv(glGetUniformLocation(program->id, "LightBiasVP"), 1, GL_FALSE, &outsideTheMap[0][0]);
 
         const float corners[12] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0};
         const float centreAndSize[4] = {centre.x, centre.y, centre.z, size};
-        const unsigned char tint[4] = {255, 255, 255, 255};
         ArrayBuffer cornerBuffer(sizeof corners, corners, GL_STATIC_DRAW);
         ArrayBuffer centreBuffer(sizeof centreAndSize, centreAndSize, GL_STATIC_DRAW);
-        ArrayBuffer tintBuffer(sizeof tint, tint, GL_STATIC_DRAW);
+        ArrayBuffer tintBuffer(sizeof tint, &tint[0], GL_STATIC_DRAW);
         cornerBuffer.feedAttribute(0, 3, GL_FLOAT, false);
         centreBuffer.feedAttribute(1, 4, GL_FLOAT, false);
         glVertexAttribDivisor(1, 1);
@@ -102,4 +118,69 @@ TEST_F(DustSprite, FadesSoftlyTowardsItsEdge) {
     EXPECT_GE(fading, 4);
     const int halfSide = extent(picture, true) / 2;
     EXPECT_EQ(picture.at(48 + halfSide, 48 + halfSide, 0), 0);
+}
+
+namespace {
+
+// The game's dust sprite in the dust's colour, drawn large, read along rays
+// from the puff's middle.
+class GameDustSprite : public DustSprite {
+protected:
+    static constexpr int rays = 48;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DustSprite::SetUp());
+        picture = drawParticle({0, 0, 4}, {0, 0, 0}, 2.4f, "resources/texures/dustParticle.DDS", {206, 176, 140, 125});
+        writePng(screenshotFolder() + "/dust-sprite-game.png", picture);
+        peak = 0.0f;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                peak = std::max(peak, picture.brightness(x, y));
+    }
+
+    // The brightness at `radius` pixels from the middle along ray `ray`, read
+    // between pixels.
+    float along(int ray, float radius) const {
+        const float angle = 6.2831853f * static_cast<float>(ray) / rays;
+        const float x = 48.0f + radius * std::cos(angle), y = 48.0f + radius * std::sin(angle);
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+        const auto at = [&](int px, int py) { return picture.brightness(std::clamp(px, 0, 95), std::clamp(py, 0, 95)); };
+        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    }
+
+    Picture picture;
+    float peak = 0.0f;
+};
+
+} // namespace
+
+TEST_F(GameDustSprite, PuffHasNoHardEdge) {
+    // Along every ray out of the puff, no pixel's step takes away more than a
+    // fifth of the puff's brightness: it thins out, it is not cut off (a
+    // disc's rim would take most of it at once).
+    ASSERT_GT(peak, 60.0f);
+    float steepest = 0.0f;
+    for (int ray = 0; ray < rays; ++ray)
+        for (float r = 0.0f; r < 46.0f; r += 1.0f)
+            steepest = std::max(steepest, along(ray, r) - along(ray, r + 1.0f));
+    std::cout << "steepest step outwards: " << steepest / peak << " of the puff's brightness" << std::endl;
+    EXPECT_LT(steepest, 0.2f * peak);
+}
+
+TEST_F(GameDustSprite, PuffOutlineIsIrregularNotADisc) {
+    // Where each ray leaves the puff's thicker part (half its brightness): a
+    // disc would leave it at one radius all round.
+    std::vector<float> reach;
+    for (int ray = 0; ray < rays; ++ray) {
+        float r = 0.0f;
+        while (r < 47.0f && along(ray, r) > 0.5f * peak)
+            r += 0.25f;
+        reach.push_back(r);
+    }
+    const auto [shortest, longest] = std::minmax_element(reach.begin(), reach.end());
+    std::cout << "the puff's half-brightness outline reaches " << *shortest << " to " << *longest << " pixels"
+              << std::endl;
+    EXPECT_GT(*shortest, 5.0f) << "a puff, not a speck";
+    EXPECT_GT(*longest, 1.4f * *shortest) << "lumps and hollows in the outline";
 }

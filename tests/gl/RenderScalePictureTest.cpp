@@ -105,6 +105,7 @@ struct WoolSpot {
     double pixels = 0.0;
     glm::dvec2 centre{0.0};
     glm::dvec2 spread{0.0}; // standard deviation along x and y, pixels
+    bool cutByBorder = false; // some of it lies on the view's outermost pixels
 };
 
 // A pixel belongs to the wool when hiding the wool changes it by at least this
@@ -122,6 +123,7 @@ WoolSpot woolSpot(const ViewPixels& with, const ViewPixels& without) {
             if (change < woolChange)
                 continue;
             const glm::dvec2 p(x + 0.5, y + 0.5);
+            spot.cutByBorder = spot.cutByBorder || x == 0 || y == 0 || x == with.width - 1 || y == with.height - 1;
             spot.pixels += 1.0;
             sum += p;
             squares += p * p;
@@ -165,7 +167,9 @@ constexpr int patchSize = 24;
 constexpr int patchStep = 12;
 // Wool of fewer pixels is too small or too hidden in the view to find; below
 // the second number its shape is not measured, since a few pixels more or
-// less at its rim change its spread by a tenth.
+// less at its rim change its spread by a tenth. Nor is the shape of a wool
+// that the view's border cuts: a sliver's spread across is the border's, and
+// the dust at its feet changes a few of its pixels more or less at each scale.
 constexpr double leastWoolPixels = 15.0;
 constexpr double leastWoolPixelsForShape = 50.0;
 
@@ -200,7 +204,7 @@ ViewDifference compareView(const Drawing& reference, const Drawing& scaled, cons
         }
         const glm::dvec2 ratio = low.spread / full.spread;
         difference.woolShift = std::max(difference.woolShift, glm::length(low.centre - full.centre));
-        if (full.pixels < leastWoolPixelsForShape)
+        if (full.pixels < leastWoolPixelsForShape || full.cutByBorder)
             continue;
         difference.woolAspectChange = std::max(difference.woolAspectChange, std::abs(ratio.y / ratio.x - 1.0));
         difference.woolSizeChange = std::max(difference.woolSizeChange, std::abs(std::sqrt(ratio.x * ratio.y) - 1.0));

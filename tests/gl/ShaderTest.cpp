@@ -98,6 +98,9 @@ TEST_P(ShaderPairTest, VertexShaderDeclaresItsAttributeLocations) {
         GLint size = 0;
         GLenum type = 0;
         glGetActiveAttrib(shader.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        // The built-in inputs (gl_InstanceID) are the driver's, not attributes with a location.
+        if (std::string(name).rfind("gl_", 0) == 0)
+            continue;
         const GLint location = glGetAttribLocation(shader.id, name);
         EXPECT_GE(location, 0) << name;
         EXPECT_LE(location, 2) << name;

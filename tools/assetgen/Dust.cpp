@@ -1,4 +1,4 @@
-// The dust sprite: a soft, slightly lumpy puff of greyish-white dust with alpha,
+// The dust sprite: a soft, irregular heap of greyish-white dust lumps with alpha,
 // DXT5-compressed with the full mip chain down to 1 x 1, in a DDS file.
 #include "AssetWriters.h"
 #include "Generators.h"
@@ -25,24 +25,51 @@ struct RgbaImage {
     std::vector<uint8_t> rgba;
 };
 
-// The puff: opaque-ish in the middle, fading to fully transparent well before the
-// sprite's border (so the quad's edges never show), with a noisy rim and lumps.
+// How many round lumps a puff is heaped from, and how far their centres lie
+// from the sprite's middle (share of its half-size).
+constexpr int puffLumps = 6;
+constexpr float lumpReach = 0.56f;
+
+// A share 0..1 from the hash of (i, salt).
+float hashShare(int i, int salt) {
+    return static_cast<float>(hashLattice(i, salt, 0, dustSeed) & 0xFFFFu) / 65535.0f;
+}
+
+// The puff: a heap of soft lumps of different sizes around a thicker middle,
+// with a billowy, irregular outline broken up by wisps of noise, fully
+// transparent well before the sprite's border, so that neither the quad's
+// edges nor a round disc's outline ever show. Each lump is lighter on its
+// upper side and the heap darker towards its bottom, as if lit from above;
+// the shader lights the whole by the scene's light and shade.
 RgbaImage drawPuff(int size) {
+    float lumpX[puffLumps], lumpY[puffLumps], lumpRadius[puffLumps];
+    for (int i = 0; i < puffLumps; ++i) {
+        // The first lump sits in the middle; the others around it at uneven turns.
+        const float angle = (static_cast<float>(i) + 0.7f * hashShare(i, 1)) * 6.2831853f / (puffLumps - 1);
+        const float reach = i == 0 ? 0.0f : lumpReach * (0.6f + 0.4f * hashShare(i, 2));
+        lumpX[i] = reach * std::cos(angle);
+        lumpY[i] = reach * std::sin(angle);
+        lumpRadius[i] = i == 0 ? 0.3f : 0.16f + 0.16f * hashShare(i, 3);
+    }
     RgbaImage image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float px = (x + 0.5f) / size * 2.0f - 1.0f;
-            const float py = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float py = (y + 0.5f) / size * 2.0f - 1.0f; // rows top-down: py < 0 is the top
+            float density = 0.0f, lightness = 0.0f;
+            for (int i = 0; i < puffLumps; ++i) {
+                const float dx = (px - lumpX[i]) / lumpRadius[i], dy = (py - lumpY[i]) / lumpRadius[i];
+                const float lump = std::exp(-1.0f * (dx * dx + dy * dy));
+                density += lump;
+                lightness += lump * std::clamp(0.55f - 0.45f * dy, 0.0f, 1.0f);
+            }
+            const float wisps = fractalNoise(px * 5.0f + 11.0f, py * 5.0f + 5.0f, 0.5f, 4, 0.55f, dustSeed + 17);
             const float radius = std::sqrt(px * px + py * py);
-            // The noise is sampled on a ring around the centre so the rim wobbles smoothly.
-            const float angle = std::atan2(py, px);
-            const float rim = fractalNoise(std::cos(angle) * 1.5f, std::sin(angle) * 1.5f, 0.0f, 3, 0.5f, dustSeed);
-            const float edge = 0.7f + 0.25f * rim; // at most 0.95 of the half-size
-            const float body = 1.0f - smoothstep(0.0f, edge, radius);
-            const float lumps = fractalNoise(px * 3.0f + 7.0f, py * 3.0f + 7.0f, 1.5f, 4, 0.55f, dustSeed + 17);
-            const float alpha = std::pow(body, 0.8f) * (0.75f + 0.7f * lumps);
-            // Lighter towards the upper left, as if lit from above; the particle colour tints it.
-            const float shade = 0.86f + 0.1f * lumps - 0.05f * (px - py) * body;
+            const float border = 1.0f - smoothstep(0.75f, 0.97f, radius);
+            const float thickness = density * (0.45f + 1.1f * wisps);
+            const float alpha = smoothstep(0.0f, 1.6f, thickness) * (0.75f + 0.25f * wisps) * border;
+            const float shade = 0.55f + 0.45f * std::clamp(lightness / std::max(density, 1e-4f), 0.0f, 1.0f)
+                              - 0.12f * py;
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = toByte(shade);
             p[1] = toByte(shade * 0.98f);
