@@ -261,7 +261,7 @@ struct BrokenFileCase {
 
 void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.file << (c.empty ? " empty" : " cut"); }
 
-// Every file of every program, both ways; the piece through both programs that include it.
+// Every file of every program, both ways; each piece through every program that includes it.
 std::vector<BrokenFileCase> brokenFileCases() {
     const char* const stems[] = {"DepthRTT", "ShadowMapping", "Passthrough", "VolumeRendering",
                                  "VolumeLightRendering", "Skybox", "Particle", "Screen", "Wireframe"};
@@ -271,7 +271,8 @@ std::vector<BrokenFileCase> brokenFileCases() {
             for (const char* ending : {".vertexshader", ".fragmentshader"})
                 cases.push_back({stem + std::string(ending), {stem}, empty});
         cases.push_back({"Fleece.glsl", {"VolumeRendering", "VolumeLightRendering"}, empty});
-        cases.push_back({"Daylight.glsl", {"ShadowMapping", "VolumeRendering"}, empty});
+        cases.push_back({"Daylight.glsl", {"ShadowMapping", "VolumeRendering", "Particle"}, empty});
+        cases.push_back({"RoundCasters.glsl", {"ShadowMapping", "Particle"}, empty});
     }
     return cases;
 }
@@ -314,10 +315,12 @@ TEST_P(BrokenShaderFile, IsReportedOnStandardErrorAndItsProgramIsNotLinked) {
         // A cut that still compiles lacks main, which the link finds: either
         // way the broken file is named, and a compile log follows in file
         // names and lines.
-        // The pieces are included by the fragment shaders.
+        // A piece fails the stage that includes it (the dust's is its vertex
+        // stage, everyone else's the fragment stage).
         const bool piece = c.file.size() > 5 && c.file.compare(c.file.size() - 5, 5, ".glsl") == 0;
-        const std::string stage = piece ? fragment : shaders + c.file;
-        const bool compileFailure = errors.rfind("Shader " + stage, 0) == 0;
+        const bool compileFailure = piece ? errors.rfind("Shader " + vertex + " (with", 0) == 0 ||
+                                                errors.rfind("Shader " + fragment + " (with", 0) == 0
+                                          : errors.rfind("Shader " + shaders + c.file, 0) == 0;
         const bool linkFailure = errors.rfind("Program of " + vertex + " and " + fragment +
                                                   " failed to link; the objects drawn with it are left out\n",
                                               0) == 0;
