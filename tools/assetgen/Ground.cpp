@@ -40,8 +40,9 @@ constexpr float trackTexelMax = 1.3f;
 constexpr int cellsPerTile = 2;
 constexpr float tileDepth = cellsPerTile * terrainSpacing;
 constexpr float tileWidth = tileDepth * static_cast<float>(GroundAtlas::size) / GroundAtlas::tileRows;
-// Cells steeper than this are rock.
-const float rockSlopeCosine = std::cos(52.0f * pi / 180.0f);
+// Cells steeper than this take rock in the planar mapping, halfway across the
+// slopes over which the lit shader blends grass into rock.
+constexpr float rockSlopeCosine = 0.5f * (GroundProjection::rockFullCosine + GroundProjection::grassFullCosine);
 
 struct GroundPoint {
     glm::vec3 position;
@@ -227,12 +228,14 @@ Mesh buildGround() {
             const GroundPoint* p10 = point(c + 1, r);
             const GroundPoint* p01 = point(c, r + 1);
             const GroundPoint* p11 = point(c + 1, r + 1);
-            const bool rim = r == 0 || c == 0 || r + 2 == grid.rows || c + 2 == grid.columns;
+            // The rim's crest and what lies behind it are terrain even where
+            // the track runs on to the edge.
+            const bool rim = std::min(std::min(r, c), std::min(grid.rows - 2 - r, grid.columns - 2 - c)) < rimCrestRing;
             // Rock or grass is chosen per cell, so their border runs along
             // the grid rather than zig-zagging through it.
             const glm::vec3 cellNormal = glm::normalize(glm::cross(p01->position - p10->position,
                                                                    p11->position - p00->position));
-            const bool steep = rim || std::fabs(cellNormal.y) < rockSlopeCosine;
+            const bool steep = std::fabs(cellNormal.y) < rockSlopeCosine;
             // Split each cell along the diagonal whose ends differ least, so
             // ridges and gullies follow the grid instead of zig-zagging.
             if (std::fabs(p00->position.y - p11->position.y) <= std::fabs(p10->position.y - p01->position.y)) {
@@ -247,7 +250,9 @@ Mesh buildGround() {
                 addTriangle(ground, track, b, r, rim, steep);
             }
         }
-    computeNormals(ground, 55.0f);
+    // Smooth across every edge: the ground's slopes are lit as rounded
+    // surfaces, without shading steps along the triangles.
+    computeNormals(ground, 180.0f);
     return ground;
 }
 

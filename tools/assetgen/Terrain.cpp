@@ -29,6 +29,7 @@ enum Pin : int {
     track = 2,    // the track's floor
     padArea = 3,  // the ground under an object
     padCore = 4,  // the corners of the grid cell an object stands in
+    rim = 5,      // the outermost ring, the world's last wall
 };
 
 // The footprint of one object in its own (model) frame.
@@ -113,6 +114,11 @@ std::vector<Footprint> objectFootprints() {
     return pads;
 }
 
+// A mound round an object on the track runs out over at least moundRunMin
+// units beyond its footprint, longer for a higher one.
+constexpr float moundRunMin = 3.0f;
+constexpr float moundRunPerRise = 2.2f;
+
 // Half the width of the crests of the inner wall and the outer bank.
 constexpr float crestHalfWidth = 2.5f;
 // The outer bank's crest: how far beyond the floor's edge, and how high.
@@ -160,6 +166,7 @@ public:
     }
 
     bool isFree(size_t k) const { return pins[k] == unpinned; }
+    float height(int column, int row) const { return grid.at(column, row); }
     const std::vector<int>& strengths() const { return pins; }
 
 private:
@@ -184,12 +191,50 @@ void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
     }
 }
 
+// An object that stands higher than the track's floor under it lifts the
+// floor round it into a rounded mound: a cosine bump from the object's
+// footprint (its full height) down to the floor over a run that keeps the
+// mound's flanks gentle, its crest and foot without a kink.
+struct Mound {
+    float x, z;
+    float reach; // radius of the object's footprint
+    float run;   // from the footprint's edge to the mound's foot
+    float rise;  // above the floor under the object
+};
+
+std::vector<Mound> trackMounds(const CourseRoute& route) {
+    std::vector<Mound> mounds;
+    for (const Footprint& pad : objectFootprints()) {
+        const CourseRoute::Place place = route.placeOf(pad.x, pad.z);
+        if (std::fabs(place.offset) > place.halfWidth)
+            continue;
+        const float rise = pad.height - CourseRoute::floorProfile(place);
+        if (rise <= 0.0f)
+            continue;
+        const float reach = std::max(pad.radius, std::min(pad.halfX, pad.halfZ)) * std::min(pad.scale.x, pad.scale.z);
+        mounds.push_back({pad.x, pad.z, reach, std::max(moundRunMin, moundRunPerRise * rise), rise});
+    }
+    return mounds;
+}
+
+// The floor's height at (x, z) at `place`, raised by any mound there.
+float floorWithMounds(const std::vector<Mound>& mounds, float x, float z, const CourseRoute::Place& place) {
+    float lift = 0.0f;
+    for (const Mound& m : mounds) {
+        const float t = (std::hypot(x - m.x, z - m.z) - m.reach) / m.run;
+        if (t < 1.0f)
+            lift = std::max(lift, m.rise * (t <= 0.0f ? 1.0f : 0.5f + 0.5f * std::cos(pi * t)));
+    }
+    return CourseRoute::floorProfile(place) + lift;
+}
+
 void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
+    const std::vector<Mound> mounds = trackMounds(route);
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < grid.columns; ++c) {
             const CourseRoute::Place place = route.placeOf(grid.x(c), grid.z(r));
             if (std::fabs(place.offset) <= place.halfWidth)
-                pinned.pin(c, r, CourseRoute::floorProfile(place), track);
+                pinned.pin(c, r, floorWithMounds(mounds, grid.x(c), grid.z(r), place), track);
         }
     // The wall on the inner side of the loop: nobody climbs it, so nobody
     // cuts across the field or from the start straight to the finish.
@@ -223,8 +268,9 @@ void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& ro
 // over-relaxation, first as a stretched membrane (the mean of its four
 // neighbours) and then as a bent plate, which rounds off the cones the
 // membrane leaves round single pins. The edge mirrors the points inside it.
-void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
-    // Start the free points at the mean of the pinned ones.
+// Free points start at the mean of the pinned ones, or where they are when
+// `fromCurrent` (a field that only needs to settle round a few new pins).
+void relax(TerrainGrid& grid, const PinnedGrid& pinned, bool fromCurrent = false) {
     double sum = 0.0;
     size_t count = 0;
     for (size_t k = 0; k < grid.heights.size(); ++k)
@@ -234,7 +280,7 @@ void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
         }
     const float mean = count ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
     for (size_t k = 0; k < grid.heights.size(); ++k)
-        if (pinned.isFree(k))
+        if (pinned.isFree(k) && !fromCurrent)
             grid.heights[k] = mean;
     auto h = [&](int c, int r) {
         c = c < 0 ? -c : (c >= grid.columns ? 2 * (grid.columns - 1) - c : c);
@@ -303,16 +349,63 @@ void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
         }
 }
 
-// The outermost ring becomes a wall round the world.
-void raiseRim(TerrainGrid& grid) {
-    const TerrainGrid inner = grid;
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.columns; ++c) {
-            if (r != 0 && c != 0 && r != grid.rows - 1 && c != grid.columns - 1)
-                continue;
-            const int ic = std::clamp(c, 1, grid.columns - 2), ir = std::clamp(r, 1, grid.rows - 2);
-            grid.at(c, r) = inner.at(ic, ir) + rimHeight;
+// Grid rings between a point and the grid's edge (0 on the outermost ring).
+int ringOf(const TerrainGrid& grid, int column, int row) {
+    return std::min(std::min(column, grid.columns - 1 - column), std::min(row, grid.rows - 1 - row));
+}
+
+// The rim: a hill round the world whose crest stands rimCrestHeight above the
+// ground its hillside rises from (the settled ground rimFootRing rings in).
+// Behind the crest the hill falls into a hollow out of the cameras' sight, and
+// the outermost ring rises from it a little above the crest: a sheep that
+// comes over the crest with all its speed spent on the hillside cannot climb
+// out of the hollow and off the world. The crest alone is pinned; the
+// relaxation shapes the hillside up to it. The hill holds its rings even where
+// the track runs on to the edge (past the finish) or the start's plateau
+// reaches it: no object stands there.
+void pinRim(PinnedGrid& pinned, const TerrainGrid& settled) {
+    auto crestAbove = [&](int c, int r) {
+        const int fc = std::clamp(c, rimFootRing, settled.columns - 1 - rimFootRing);
+        const int fr = std::clamp(r, rimFootRing, settled.rows - 1 - rimFootRing);
+        return settled.at(fc, fr) + rimCrestHeight;
+    };
+    for (int r = 0; r < settled.rows; ++r)
+        for (int c = 0; c < settled.columns; ++c) {
+            const int ring = ringOf(settled, c, r);
+            if (ring > 0 && ring <= rimCrestRing)
+                pinned.pin(c, r, ring < rimCrestRing ? crestAbove(c, r) - rimHollowDepth : crestAbove(c, r), rim);
         }
+    // The outermost ring stands above the crest and a whole wall above the
+    // ground just inside it, hollow or (where an object's pad or the track
+    // holds that ground) not.
+    for (int r = 0; r < settled.rows; ++r)
+        for (int c = 0; c < settled.columns; ++c)
+            if (ringOf(settled, c, r) == 0) {
+                const int ic = std::clamp(c, 1, settled.columns - 2), ir = std::clamp(r, 1, settled.rows - 2);
+                const float wallTop = std::max(crestAbove(c, r) + rimLipHeight,
+                                               pinned.height(ic, ir) + rimHollowDepth + rimLipHeight);
+                pinned.pin(c, r, wallTop, rim);
+            }
+}
+
+// Rounds the crests and feet of banks, walls and mounds that the pins leave
+// sharp: a few passes of a 3 x 3 binomial filter over the points that hold no
+// object and no track (the rim's own rings keep their shape).
+void roundOff(TerrainGrid& grid, const PinnedGrid& pinned) {
+    for (int pass = 0; pass < roundingPasses; ++pass) {
+        const TerrainGrid before = grid;
+        for (int r = 1; r + 1 < grid.rows; ++r)
+            for (int c = 1; c + 1 < grid.columns; ++c) {
+                const size_t k = static_cast<size_t>(r) * grid.columns + c;
+                if (pinned.strengths()[k] > wall || ringOf(grid, c, r) <= rimCrestRing)
+                    continue;
+                float sum = 0.0f;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        sum += static_cast<float>((2 - std::abs(dc)) * (2 - std::abs(dr))) * before.at(c + dc, r + dr);
+                grid.heights[k] = sum / 16.0f;
+            }
+    }
 }
 
 } // namespace
@@ -329,8 +422,11 @@ TerrainGrid buildTerrain(const CourseRoute& route) {
     pinObjects(pinned, grid);
     pinTrack(pinned, grid, route);
     relax(grid, pinned);
+    const TerrainGrid settled = grid;
+    pinRim(pinned, settled);
+    relax(grid, pinned, true);
     roughen(grid, pinned);
-    raiseRim(grid);
+    roundOff(grid, pinned);
     return grid;
 }
 
