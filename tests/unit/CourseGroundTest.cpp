@@ -205,14 +205,14 @@ TEST(CourseGround, RimWallsTheWorldIn) {
 // floor, looking down the route and tilted down at the sheep, the view's top
 // edge about 5.8 degrees up) sees the rim low: no point of the rim's crest or
 // of its outer wall, within the camera's sight (150) and its horizontal field
-// of view, stands higher than a line of sight 11 degrees up, unless the open
+// of view, stands higher than a line of sight 8 degrees up, unless the open
 // ground in front of the hill already rises above 5 degrees: then it is that
 // hillside, lit like any other, that fills the top of the view.
 TEST(CourseGround, RimStaysLowSeenFromEveryPlaceOfTheRoute) {
     const TerrainGrid& g = terrain();
     const float eyeOverFloor = 2.2f, sight = 150.0f;
     const float halfFieldCosine = std::cos(29.0f * 3.14159265f / 180.0f);
-    const float highest = std::tan(11.0f * 3.14159265f / 180.0f);
+    const float highest = std::tan(8.0f * 3.14159265f / 180.0f);
     const float openGround = std::tan(5.0f * 3.14159265f / 180.0f);
     float worst = -1e9f;
     glm::vec2 worstPlace(0.0f);

@@ -355,7 +355,8 @@ int ringOf(const TerrainGrid& grid, int column, int row) {
 }
 
 // The rim: a hill round the world whose crest stands rimCrestHeight above the
-// ground its hillside rises from (the settled ground rimFootRing rings in).
+// ground its hillside rises from (the settled ground rimFootRing rings in), or
+// less where that would hide the sky from the track.
 // Behind the crest the hill falls into a hollow out of the cameras' sight, and
 // the outermost ring rises from it a little above the crest: a sheep that
 // comes over the crest with all its speed spent on the hillside cannot climb
@@ -363,11 +364,15 @@ int ringOf(const TerrainGrid& grid, int column, int row) {
 // relaxation shapes the hillside up to it. The hill holds its rings even where
 // the track runs on to the edge (past the finish) or the start's plateau
 // reaches it: no object stands there.
-void pinRim(PinnedGrid& pinned, const TerrainGrid& settled) {
+void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& route) {
+    // Lower where the track runs near, so the sky shows above the crest from
+    // it, but always a little above the ground it rises from.
     auto crestAbove = [&](int c, int r) {
         const int fc = std::clamp(c, rimFootRing, settled.columns - 1 - rimFootRing);
         const int fr = std::clamp(r, rimFootRing, settled.rows - 1 - rimFootRing);
-        return settled.at(fc, fr) + rimCrestHeight;
+        const float foot = settled.at(fc, fr);
+        const float floor = route.placeOf(settled.x(c), settled.z(r)).floor;
+        return std::max(foot + rimCrestLowest, std::min(foot + rimCrestHeight, floor + rimCrestOverFloor));
     };
     for (int r = 0; r < settled.rows; ++r)
         for (int c = 0; c < settled.columns; ++c) {
@@ -423,7 +428,7 @@ TerrainGrid buildTerrain(const CourseRoute& route) {
     pinTrack(pinned, grid, route);
     relax(grid, pinned);
     const TerrainGrid settled = grid;
-    pinRim(pinned, settled);
+    pinRim(pinned, settled, route);
     relax(grid, pinned, true);
     roughen(grid, pinned);
     roundOff(grid, pinned);

@@ -41,6 +41,8 @@ constexpr float terrainZ0 = -131.0f;
 constexpr int rimCrestRing = 2;
 constexpr int rimFootRing = 7;
 constexpr float rimCrestHeight = 3.5f;
+constexpr float rimCrestOverFloor = 4.5f; // the crest's limit above the nearest floor of the route
+constexpr float rimCrestLowest = 1.5f;    // above the foot, whatever the floor
 constexpr float rimHollowDepth = 6.5f;
 constexpr float rimLipHeight = 1.0f;
 // Passes of the filter that rounds crests and feet off the pinned shapes.
