@@ -34,8 +34,11 @@ constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track
 constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
-// Units across the band that a unit of rise above the floor counts for.
+// Units across the band that a unit of rise above the floor counts for,
+// beyond the first raisedFloorFrom of it (a stone sunk in the floor lifts
+// the ground under it a little and keeps the dirt).
 constexpr float raisedFloorWeight = 2.0f;
+constexpr float raisedFloorFrom = 1.0f;
 // For whatever draws the ground without projecting it: terrain tiles span this
 // many grid cells across z; along x they repeat after as many units as keeps
 // their texels square.
@@ -102,13 +105,13 @@ private:
     // How far the point lies from the route's centre line, measured across
     // the floor and then up (or down) the bank beside it, so the verge's
     // grass climbs a bank without stretching.
-    // Ground that stands above the floor within its width (under an object
-    // at the floor's edge, or a mound round one on the track) counts as
-    // further across for its rise, so it turns from dirt to grass as it rises.
+    // Ground that stands well above the floor within its width (under a tree
+    // at the floor's edge) counts as further across for its rise, so it turns
+    // from dirt to grass as it rises.
     static float distanceAcross(const CourseRoute::Place& place, float height) {
         const float offset = std::fabs(place.offset);
         if (offset <= place.halfWidth)
-            return offset + raisedFloorWeight * std::max(height - CourseRoute::floorProfile(place), 0.0f);
+            return offset + raisedFloorWeight * std::max(height - CourseRoute::floorProfile(place) - raisedFloorFrom, 0.0f);
         CourseRoute::Place edge = place;
         edge.offset = place.halfWidth;
         const float rise = height - CourseRoute::floorProfile(edge);
