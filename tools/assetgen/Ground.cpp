@@ -1,8 +1,9 @@
 // The ground: the course's height field cut into triangles and textured from
 // ground_texture. Triangles on and beside the track take the track band (u
 // along the route, t across it), so the track's edges follow the route
-// smoothly; everything else takes grass, or rock where it is steep, which the
-// lit shader projects onto the surface from world space (GroundProjection.h).
+// smoothly; everything else takes grass and rock, which the lit shader
+// projects onto the surface from world space (GroundProjection.h), blending
+// them by the slope of the smoothed normal.
 
 #include <algorithm>
 #include <cmath>
