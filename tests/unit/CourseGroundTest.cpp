@@ -6,6 +6,8 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +38,6 @@ namespace {
 class GroundMesh {
 public:
     GroundMesh() {
-        std::vector<glm::vec2> uvs;
-        std::vector<glm::vec3> normals;
         const std::string path = std::string(HOLLOWBRAKE_BUILD_DIR) + "/resources/models/ground.obj";
         loaded = Brisvane::readObjMesh(path, positions, uvs, normals);
         for (size_t t = 0; t + 2 < positions.size(); t += 3) {
@@ -75,6 +75,8 @@ public:
 
     bool loaded = false;
     std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec3> normals;
 
 private:
     static constexpr int bucketsPerSide = 64;
@@ -165,26 +167,189 @@ TEST(CourseGround, SheepStartOnLevelGroundBelowThem) {
     }
 }
 
-// The rim: the outermost ring of the ground stands as a wall well above the
-// ground just inside it.
+// Grid rings between a point and the grid's edge (0 on the outermost ring).
+int ringOf(const TerrainGrid& g, int c, int r) {
+    return std::min(std::min(c, g.columns - 1 - c), std::min(r, g.rows - 1 - r));
+}
+
+// The rim: a hill whose crest has a hollow behind it, and the outermost ring a
+// wall out of that hollow (a whole wall above the ground just inside it,
+// over one grid step: far steeper than a sheep climbs) that stands above the
+// crest, so a sheep that comes over the crest cannot climb out of the world.
 TEST(CourseGround, RimWallsTheWorldIn) {
     const TerrainGrid& g = terrain();
-    float lowest = 1e9f;
+    float lowestWall = 1e9f, lowestOverCrest = 1e9f;
     for (int r = 0; r < g.rows; ++r)
         for (int c = 0; c < g.columns; ++c) {
-            if (r != 0 && c != 0 && r != g.rows - 1 && c != g.columns - 1)
+            if (ringOf(g, c, r) != 0)
                 continue;
             const int ic = std::min(std::max(c, 1), g.columns - 2), ir = std::min(std::max(r, 1), g.rows - 2);
-            lowest = std::min(lowest, g.at(c, r) - g.at(ic, ir));
+            const int cc = std::min(std::max(c, assetgen::rimCrestRing), g.columns - 1 - assetgen::rimCrestRing);
+            const int cr = std::min(std::max(r, assetgen::rimCrestRing), g.rows - 1 - assetgen::rimCrestRing);
+            lowestWall = std::min(lowestWall, g.at(c, r) - g.at(ic, ir));
+            lowestOverCrest = std::min(lowestOverCrest, g.at(c, r) - g.at(cc, cr));
         }
-    EXPECT_GE(lowest, 10.0f);
-    // And everything of the layout lies inside it.
+    EXPECT_GE(lowestWall, 7.0f);
+    EXPECT_GE(lowestOverCrest, 0.9f);
+    // And everything of the layout lies inside the hill's crest.
+    const int ring = assetgen::rimCrestRing;
     for (const ObjectBase& object : layoutObjects()) {
-        EXPECT_GT(object.x, g.x(1)) << object.name;
-        EXPECT_LT(object.x, g.x(g.columns - 2)) << object.name;
-        EXPECT_GT(object.z, g.z(1)) << object.name;
-        EXPECT_LT(object.z, g.z(g.rows - 2)) << object.name;
+        EXPECT_GT(object.x, g.x(ring)) << object.name;
+        EXPECT_LT(object.x, g.x(g.columns - 1 - ring)) << object.name;
+        EXPECT_GT(object.z, g.z(ring)) << object.name;
+        EXPECT_LT(object.z, g.z(g.rows - 1 - ring)) << object.name;
     }
+}
+
+// From every place of the route, a follower camera's eye (about 2.2 above the
+// floor, looking down the route and tilted down at the sheep, the view's top
+// edge about 5.8 degrees up) sees the rim low: no point of the rim's crest or
+// of its outer wall, within the camera's sight (150) and its horizontal field
+// of view, stands higher than a line of sight 8 degrees up, unless the open
+// ground in front of the hill already rises above 5 degrees: then it is that
+// hillside, lit like any other, that fills the top of the view.
+TEST(CourseGround, RimStaysLowSeenFromEveryPlaceOfTheRoute) {
+    const TerrainGrid& g = terrain();
+    const float eyeOverFloor = 2.2f, sight = 150.0f;
+    const float halfFieldCosine = std::cos(29.0f * 3.14159265f / 180.0f);
+    const float highest = std::tan(8.0f * 3.14159265f / 180.0f);
+    const float openGround = std::tan(5.0f * 3.14159265f / 180.0f);
+    float worst = -1e9f;
+    glm::vec2 worstPlace(0.0f);
+    const CourseRoute route;
+    const Layout::Vec3& flag = Layout::finishFlag.position;
+    const float finish = route.placeOf(flag.x, flag.z).distance;
+    const float start = route.placeOf(Layout::sheepStart.x, Layout::sheepStart.z).distance;
+    for (const CourseRoute::Sample& s : route.samples()) {
+        if (s.distance < start)
+            continue; // behind the sheep at the start
+        if (s.distance > finish)
+            break; // the race is over
+        const glm::vec2 ahead = s.tangent;
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.columns; ++c) {
+                if (ringOf(g, c, r) > assetgen::rimCrestRing)
+                    continue;
+                const glm::vec2 to = glm::vec2(g.x(c), g.z(r)) - s.position;
+                const float distance = glm::length(to);
+                if (distance > sight || glm::dot(to, ahead) < halfFieldCosine * distance)
+                    continue;
+                const float rise = (g.at(c, r) - s.floor - eyeOverFloor) / distance;
+                const int fc = std::min(std::max(c, assetgen::rimFootRing), g.columns - 1 - assetgen::rimFootRing);
+                const int fr = std::min(std::max(r, assetgen::rimFootRing), g.rows - 1 - assetgen::rimFootRing);
+                const glm::vec2 toFoot = glm::vec2(g.x(fc), g.z(fr)) - s.position;
+                const float footRise = (g.at(fc, fr) - s.floor - eyeOverFloor) / std::max(glm::length(toFoot), 1.0f);
+                if (footRise >= openGround)
+                    continue;
+                if (rise > worst) {
+                    worst = rise;
+                    worstPlace = s.position;
+                }
+            }
+    }
+    EXPECT_LT(worst, highest) << "the rim rises " << std::atan(worst) * 180.0f / 3.14159265f
+                              << " degrees above the eye's horizontal from " << worstPlace.x << ", " << worstPlace.y;
+}
+
+// ---------------------------------------------------------------------------
+// Rounded ground
+
+// Corners of the ground's triangles grouped by position.
+std::map<std::tuple<long, long, long>, std::vector<size_t>> cornersByPosition() {
+    std::map<std::tuple<long, long, long>, std::vector<size_t>> groups;
+    const auto& p = ground().positions;
+    for (size_t i = 0; i < p.size(); ++i)
+        groups[{std::lround(p[i].x * 1000.0f), std::lround(p[i].y * 1000.0f), std::lround(p[i].z * 1000.0f)}]
+            .push_back(i);
+    return groups;
+}
+
+// The ground is lit as one smooth surface: every corner at a point has the
+// same normal, so no shading step runs along a triangle's edge.
+TEST(CourseGround, NormalsAreSmoothAcrossEveryEdge) {
+    ASSERT_TRUE(ground().loaded);
+    const auto& n = ground().normals;
+    ASSERT_EQ(n.size(), ground().positions.size());
+    float worst = 1.0f;
+    for (const auto& [key, corners] : cornersByPosition())
+        for (size_t i : corners)
+            worst = std::min(worst, glm::dot(n[i], n[corners.front()]));
+    EXPECT_GT(worst, 0.999f); // as far as the file's digits keep them
+}
+
+// Grass and dirt slopes (faces whose normal rises at least 45 degrees, which
+// the shader shows without rock) bend smoothly: two such neighbouring
+// triangles meet at no sharper angle than 52 degrees (pinned shapes with flat
+// faces left ridges of 60 and more), away from the rim's hollow, which lies
+// out of the cameras' sight behind its crest.
+TEST(CourseGround, GrassAndDirtHaveNoSharpRidge) {
+    ASSERT_TRUE(ground().loaded);
+    const auto& p = ground().positions;
+    const TerrainGrid& g = terrain();
+    const float margin = g.spacing * static_cast<float>(assetgen::rimCrestRing) - 0.01f;
+    auto insideRimCrest = [&](const glm::vec3& v) {
+        return v.x > g.x(0) + margin && v.x < g.x(g.columns - 1) - margin && v.z > g.z(0) + margin &&
+               v.z < g.z(g.rows - 1) - margin;
+    };
+    std::vector<glm::vec3> faces(p.size() / 3);
+    std::vector<bool> gentle(faces.size());
+    for (size_t t = 0; t < faces.size(); ++t) {
+        faces[t] = glm::normalize(glm::cross(p[3 * t + 1] - p[3 * t], p[3 * t + 2] - p[3 * t]));
+        faces[t] *= faces[t].y < 0.0f ? -1.0f : 1.0f;
+        gentle[t] = faces[t].y >= 0.71f && insideRimCrest(p[3 * t]) && insideRimCrest(p[3 * t + 1]) &&
+                    insideRimCrest(p[3 * t + 2]);
+    }
+    // Triangles by edge (the edge's two ends' keys, in order).
+    auto key = [](const glm::vec3& v) {
+        return std::make_tuple(std::lround(v.x * 1000.0f), std::lround(v.y * 1000.0f), std::lround(v.z * 1000.0f));
+    };
+    std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, std::vector<size_t>> edges;
+    for (size_t t = 0; t < faces.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            auto a = key(p[3 * t + k]), b = key(p[3 * t + (k + 1) % 3]);
+            edges[a < b ? std::make_pair(a, b) : std::make_pair(b, a)].push_back(t);
+        }
+    float worst = 0.0f;
+    glm::vec3 where(0.0f);
+    for (const auto& [edge, triangles] : edges) {
+        if (triangles.size() != 2 || !gentle[triangles[0]] || !gentle[triangles[1]])
+            continue;
+        const float cosine = std::min(1.0f, glm::dot(faces[triangles[0]], faces[triangles[1]]));
+        const float angle = std::acos(cosine) * 180.0f / 3.14159265f;
+        if (angle > worst) {
+            worst = angle;
+            where = p[3 * triangles[0]];
+        }
+    }
+    EXPECT_LT(worst, 52.0f) << "at " << where.x << ", " << where.y << ", " << where.z;
+}
+
+// The rim is ground like any other: its triangles take the projected terrain
+// (grass or rock by slope, no stone of their own), and none lies over the
+// track or near an object of the layout.
+TEST(CourseGround, RimTrianglesAreTerrainOutsideTheCourse) {
+    ASSERT_TRUE(ground().loaded);
+    const auto& p = ground().positions;
+    const auto& uv = ground().uvs;
+    const TerrainGrid& g = terrain();
+    const float reach = g.spacing * static_cast<float>(assetgen::rimCrestRing) + 0.01f;
+    const CourseRoute route;
+    const std::vector<ObjectBase> objects = layoutObjects();
+    size_t rimTriangles = 0;
+    for (size_t t = 0; t + 2 < p.size(); t += 3) {
+        bool rim = true; // the crest and the hollow and wall behind it
+        for (size_t k = t; k < t + 3; ++k)
+            rim = rim && (p[k].x < g.x(0) + reach || p[k].x > g.x(g.columns - 1) - reach ||
+                  p[k].z < g.z(0) + reach || p[k].z > g.z(g.rows - 1) - reach);
+        if (!rim)
+            continue;
+        ++rimTriangles;
+        const glm::vec3 centre = (p[t] + p[t + 1] + p[t + 2]) / 3.0f;
+        EXPECT_TRUE(uv[t].x >= 50.0f && uv[t].x < 150.0f) << "rim triangle at " << centre.x << ", " << centre.z;
+        for (const ObjectBase& object : objects)
+            EXPECT_GT(std::hypot(centre.x - object.x, centre.z - object.z), 3.0f) << object.name;
+    }
+    EXPECT_GT(rimTriangles, 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -211,6 +211,8 @@ TEST(GroundTexture, TheLitShaderProjectsWithTheGeneratorsNumbers) {
         {"faceCosine", Projection::faceCosine},
         {"faceFade", Projection::faceFade},
         {"diagonalY", Projection::diagonalY},
+        {"rockFullCosine", Projection::rockFullCosine},
+        {"grassFullCosine", Projection::grassFullCosine},
         {"bandMiddleRow", 0.5f * static_cast<float>(assetgen::GroundAtlas::track.h)},
         {"tileBorder", static_cast<float>(assetgen::GroundAtlas::tileBorder)},
         {"tileRows", static_cast<float>(assetgen::GroundAtlas::tileRows)},

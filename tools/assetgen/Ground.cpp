@@ -1,8 +1,9 @@
 // The ground: the course's height field cut into triangles and textured from
 // ground_texture. Triangles on and beside the track take the track band (u
 // along the route, t across it), so the track's edges follow the route
-// smoothly; everything else takes grass, or rock where it is steep, which the
-// lit shader projects onto the surface from world space (GroundProjection.h).
+// smoothly; everything else takes grass and rock, which the lit shader
+// projects onto the surface from world space (GroundProjection.h), blending
+// them by the slope of the smoothed normal.
 
 #include <algorithm>
 #include <cmath>
@@ -34,14 +35,20 @@ constexpr float trackRows = 0.98f * 0.5f * static_cast<float>(GroundAtlas::track
 constexpr float trackStretchLimit = 1.49f;
 constexpr float trackTexelMin = 0.8f; // relative to the terrain's texel size
 constexpr float trackTexelMax = 1.3f;
+// Units across the band that a unit of rise above the floor counts for,
+// beyond the first raisedFloorFrom of it (a stone sunk in the floor lifts
+// the ground under it a little and keeps the dirt).
+constexpr float raisedFloorWeight = 2.0f;
+constexpr float raisedFloorFrom = 1.0f;
 // For whatever draws the ground without projecting it: terrain tiles span this
 // many grid cells across z; along x they repeat after as many units as keeps
 // their texels square.
 constexpr int cellsPerTile = 2;
 constexpr float tileDepth = cellsPerTile * terrainSpacing;
 constexpr float tileWidth = tileDepth * static_cast<float>(GroundAtlas::size) / GroundAtlas::tileRows;
-// Cells steeper than this are rock.
-const float rockSlopeCosine = std::cos(52.0f * pi / 180.0f);
+// Cells steeper than this take rock in the planar mapping, halfway across the
+// slopes over which the lit shader blends grass into rock.
+constexpr float rockSlopeCosine = 0.5f * (GroundProjection::rockFullCosine + GroundProjection::grassFullCosine);
 
 struct GroundPoint {
     glm::vec3 position;
@@ -99,10 +106,13 @@ private:
     // How far the point lies from the route's centre line, measured across
     // the floor and then up (or down) the bank beside it, so the verge's
     // grass climbs a bank without stretching.
+    // Ground that stands well above the floor within its width (under a tree
+    // at the floor's edge) counts as further across for its rise, so it turns
+    // from dirt to grass as it rises.
     static float distanceAcross(const CourseRoute::Place& place, float height) {
         const float offset = std::fabs(place.offset);
         if (offset <= place.halfWidth)
-            return offset;
+            return offset + raisedFloorWeight * std::max(height - CourseRoute::floorProfile(place) - raisedFloorFrom, 0.0f);
         CourseRoute::Place edge = place;
         edge.offset = place.halfWidth;
         const float rise = height - CourseRoute::floorProfile(edge);
@@ -227,12 +237,14 @@ Mesh buildGround() {
             const GroundPoint* p10 = point(c + 1, r);
             const GroundPoint* p01 = point(c, r + 1);
             const GroundPoint* p11 = point(c + 1, r + 1);
-            const bool rim = r == 0 || c == 0 || r + 2 == grid.rows || c + 2 == grid.columns;
+            // The rim's crest and what lies behind it are terrain even where
+            // the track runs on to the edge.
+            const bool rim = std::min(std::min(r, c), std::min(grid.rows - 2 - r, grid.columns - 2 - c)) < rimCrestRing;
             // Rock or grass is chosen per cell, so their border runs along
             // the grid rather than zig-zagging through it.
             const glm::vec3 cellNormal = glm::normalize(glm::cross(p01->position - p10->position,
                                                                    p11->position - p00->position));
-            const bool steep = rim || std::fabs(cellNormal.y) < rockSlopeCosine;
+            const bool steep = std::fabs(cellNormal.y) < rockSlopeCosine;
             // Split each cell along the diagonal whose ends differ least, so
             // ridges and gullies follow the grid instead of zig-zagging.
             if (std::fabs(p00->position.y - p11->position.y) <= std::fabs(p10->position.y - p01->position.y)) {
@@ -247,7 +259,9 @@ Mesh buildGround() {
                 addTriangle(ground, track, b, r, rim, steep);
             }
         }
-    computeNormals(ground, 55.0f);
+    // Smooth across every edge: the ground's slopes are lit as rounded
+    // surfaces, without shading steps along the triangles.
+    computeNormals(ground, 180.0f);
     return ground;
 }
 

@@ -52,6 +52,11 @@ constexpr float texelSize = 0.04f;
 // Projections whose direction meets the surface normal at a smaller cosine do not take part.
 constexpr float projectionCutoff = 0.68f;
 
+// Terrain whose smoothed normal rises less than rockFullCosine is rock, more
+// than grassFullCosine grass; the shader blends the two between.
+constexpr float rockFullCosine = 0.55f;
+constexpr float grassFullCosine = 0.68f;
+
 constexpr float diagonalY = 0.70710678f;
 constexpr std::array<glm::vec3, 7> directions = {{{0.0f, 1.0f, 0.0f},
                                                   {1.0f, 0.0f, 0.0f},

@@ -29,6 +29,7 @@ enum Pin : int {
     track = 2,    // the track's floor
     padArea = 3,  // the ground under an object
     padCore = 4,  // the corners of the grid cell an object stands in
+    rim = 5,      // the outermost ring, the world's last wall
 };
 
 // The footprint of one object in its own (model) frame.
@@ -40,6 +41,10 @@ struct Footprint {
     float halfZ = 0.0f;
     float height = 0.0f;     // the ground height under it
     float x = 0.0f, z = 0.0f;
+    // A tree may stand on a slope as it finds it (on a bank) rather than on
+    // a flat pad, which right beside the track's floor would rise from it as
+    // a cone: see pinObjects.
+    bool mayStandOnSlope = false;
 
     bool covers(float px, float pz) const {
         const glm::vec4 m = toModel * glm::vec4(px, 0.0f, pz, 1.0f);
@@ -81,8 +86,10 @@ std::vector<Footprint> objectFootprints() {
         const float y = tree.position.y;
         if (tree.kind == 3)
             pads.push_back(rectangle(tree, Dim::trunkHalfLength + margin, Dim::trunkRadius + margin, y));
-        else
+        else {
             pads.push_back(disc(tree, (tree.kind == 1 ? Dim::treeRootRadius : Dim::stumpRootRadius) + margin, y));
+            pads.back().mayStandOnSlope = true;
+        }
     }
     for (const auto& stone : Layout::stones) {
         const float s = stone.scale.y;
@@ -113,6 +120,11 @@ std::vector<Footprint> objectFootprints() {
     return pads;
 }
 
+// A mound round an object on the track runs out over at least moundRunMin
+// units beyond its footprint, longer for a higher one.
+constexpr float moundRunMin = 3.0f;
+constexpr float moundRunPerRise = 2.2f;
+
 // Half the width of the crests of the inner wall and the outer bank.
 constexpr float crestHalfWidth = 2.5f;
 // The outer bank's crest: how far beyond the floor's edge, and how high.
@@ -128,6 +140,17 @@ const MoatPoint moat[] = {
     {38.0f, -46.0f, -17.5f}, {-1.5f, -45.3f, -16.9f}, {-22.0f, -40.0f, -15.5f}, {-24.5f, -6.4f, -13.6f},
     {-22.0f, 12.0f, -14.8f}, {-1.5f, 25.6f, -16.0f},
 };
+
+// How near the floor's edge, and how high above it, an object that may stand
+// on a slope is held only at its foot: closer than a few grid cells a flat pad
+// would meet the floor in single straight faces.
+// Near the world's edge the ground round a tree also sets the rim's height, so
+// trees there keep their pads.
+constexpr float footingReach = 6.0f;
+constexpr float footingRise = 1.5f;
+constexpr int footingFromEdgeRings = 12;
+// The least share of a footing's height its cell's free corners must carry.
+constexpr float leastFreeFootingWeight = 0.8f;
 
 class PinnedGrid {
 public:
@@ -159,16 +182,124 @@ public:
                     visit(c, r);
     }
 
+    // Holds the ground drawn at (x, z) at `height` without pinning the grid
+    // points round it: meetFootings moves the corners of the cell.
+    void holdFooting(float x, float z, float height) { footings.push_back({x, z, height}); }
+
+    // The corners of a footing's cell that are pinned (on the track's floor,
+    // a wall or under another object) stay; the free ones move. Where they
+    // weigh too little at the footing, whichever way the cell is split, its
+    // cell is pinned flat at the footing's height instead (a pad), and
+    // meetFootings leaves it.
+    void padFootingsOnPinnedCells() {
+        std::vector<Footing> movable;
+        for (const Footing& f : footings) {
+            const float gx = (f.x - grid.x0) / grid.spacing, gz = (f.z - grid.z0) / grid.spacing;
+            const int c = static_cast<int>(std::floor(gx)), r = static_cast<int>(std::floor(gz));
+            const float u = gx - static_cast<float>(c), v = gz - static_cast<float>(r);
+            float freeWeight = 1.0f;
+            for (const bool alongFirstDiagonal : {true, false}) {
+                float w[2][2] = {};
+                splitWeights(alongFirstDiagonal, u, v, w);
+                freeWeight = std::min(freeWeight, weightOfFreeCorners(c, r, w));
+            }
+            if (freeWeight >= leastFreeFootingWeight) {
+                movable.push_back(f);
+                continue;
+            }
+            for (int dr = 0; dr <= 1; ++dr)
+                for (int dc = 0; dc <= 1; ++dc)
+                    pin(c + dc, r + dr, f.height, padCore);
+        }
+        footings = movable;
+    }
+
+    // Shifts the free corners of each footing's cell together, so that the
+    // triangle the ground mesh draws there passes through the footing. They
+    // move by one amount; should that turn the diagonal the mesh splits the
+    // cell along (the one whose ends differ least), the next pass meets the
+    // new triangle.
+    void meetFootings() {
+        for (const Footing& f : footings) {
+            const float gx = (f.x - grid.x0) / grid.spacing, gz = (f.z - grid.z0) / grid.spacing;
+            const int c = static_cast<int>(std::floor(gx)), r = static_cast<int>(std::floor(gz));
+            const float u = gx - static_cast<float>(c), v = gz - static_cast<float>(r);
+            for (int pass = 0; pass < 3; ++pass) {
+                float w[2][2] = {};
+                splitWeights(std::fabs(grid.at(c, r) - grid.at(c + 1, r + 1)) <=
+                                 std::fabs(grid.at(c + 1, r) - grid.at(c, r + 1)),
+                             u, v, w);
+                float drawn = 0.0f;
+                for (int dr = 0; dr <= 1; ++dr)
+                    for (int dc = 0; dc <= 1; ++dc)
+                        drawn += w[dr][dc] * grid.at(c + dc, r + dr);
+                const float shift = (f.height - drawn) / weightOfFreeCorners(c, r, w);
+                for (int dr = 0; dr <= 1; ++dr)
+                    for (int dc = 0; dc <= 1; ++dc)
+                        if (strengthAt(c + dc, r + dr) == unpinned)
+                            grid.at(c + dc, r + dr) += shift;
+            }
+        }
+    }
+
     bool isFree(size_t k) const { return pins[k] == unpinned; }
+    float height(int column, int row) const { return grid.at(column, row); }
     const std::vector<int>& strengths() const { return pins; }
 
 private:
+    struct Footing {
+        float x, z, height;
+    };
+
+    float weightOfFreeCorners(int c, int r, const float (&w)[2][2]) const {
+        float free = 0.0f;
+        for (int dr = 0; dr <= 1; ++dr)
+            for (int dc = 0; dc <= 1; ++dc)
+                if (strengthAt(c + dc, r + dr) == unpinned)
+                    free += w[dr][dc];
+        return free;
+    }
+
+    int strengthAt(int column, int row) const {
+        if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows)
+            return padCore;
+        return pins[static_cast<size_t>(row) * grid.columns + column];
+    }
+
+    // The weights of a cell's corners ([row][column]) in the triangle at
+    // (u, v) within the cell, split along the diagonal from its first corner
+    // to its last or along the other.
+    static void splitWeights(bool alongFirstDiagonal, float u, float v, float (&w)[2][2]) {
+        if (alongFirstDiagonal) {
+            if (v >= u) {
+                w[0][0] = 1.0f - v, w[1][0] = v - u, w[1][1] = u;
+            } else {
+                w[0][0] = 1.0f - u, w[0][1] = u - v, w[1][1] = v;
+            }
+        } else if (u + v <= 1.0f) {
+            w[0][0] = 1.0f - u - v, w[0][1] = u, w[1][0] = v;
+        } else {
+            w[1][1] = u + v - 1.0f, w[0][1] = 1.0f - v, w[1][0] = 1.0f - u;
+        }
+    }
+
     TerrainGrid& grid;
     std::vector<int> pins;
+    std::vector<Footing> footings;
 };
 
-void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
+
+void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
     for (const Footprint& pad : objectFootprints()) {
+        const CourseRoute::Place place = route.placeOf(pad.x, pad.z);
+        const int column = static_cast<int>(std::floor((pad.x - grid.x0) / grid.spacing));
+        const int row = static_cast<int>(std::floor((pad.z - grid.z0) / grid.spacing));
+        const int ring = std::min(std::min(column, grid.columns - 1 - column), std::min(row, grid.rows - 1 - row));
+        if (pad.mayStandOnSlope && ring >= footingFromEdgeRings &&
+            std::fabs(place.offset) - place.halfWidth < footingReach && pad.height - place.floor > footingRise) {
+            pinned.holdFooting(pad.x, pad.z, pad.height);
+            continue;
+        }
         const float reach = std::max(pad.radius, std::hypot(pad.halfX, pad.halfZ)) * std::max(pad.scale.x, pad.scale.z);
         pinned.around(pad.x, pad.z, reach + grid.spacing, [&](int c, int r) {
             if (pad.covers(grid.x(c), grid.z(r)))
@@ -184,12 +315,50 @@ void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
     }
 }
 
+// An object that stands higher than the track's floor under it lifts the
+// floor round it into a rounded mound: a cosine bump from the object's
+// footprint (its full height) down to the floor over a run that keeps the
+// mound's flanks gentle, its crest and foot without a kink.
+struct Mound {
+    float x, z;
+    float reach; // radius of the object's footprint
+    float run;   // from the footprint's edge to the mound's foot
+    float rise;  // above the floor under the object
+};
+
+std::vector<Mound> trackMounds(const CourseRoute& route) {
+    std::vector<Mound> mounds;
+    for (const Footprint& pad : objectFootprints()) {
+        const CourseRoute::Place place = route.placeOf(pad.x, pad.z);
+        if (std::fabs(place.offset) > place.halfWidth)
+            continue;
+        const float rise = pad.height - CourseRoute::floorProfile(place);
+        if (rise <= 0.0f)
+            continue;
+        const float reach = std::max(pad.radius, std::min(pad.halfX, pad.halfZ)) * std::min(pad.scale.x, pad.scale.z);
+        mounds.push_back({pad.x, pad.z, reach, std::max(moundRunMin, moundRunPerRise * rise), rise});
+    }
+    return mounds;
+}
+
+// The floor's height at (x, z) at `place`, raised by any mound there.
+float floorWithMounds(const std::vector<Mound>& mounds, float x, float z, const CourseRoute::Place& place) {
+    float lift = 0.0f;
+    for (const Mound& m : mounds) {
+        const float t = (std::hypot(x - m.x, z - m.z) - m.reach) / m.run;
+        if (t < 1.0f)
+            lift = std::max(lift, m.rise * (t <= 0.0f ? 1.0f : 0.5f + 0.5f * std::cos(pi * t)));
+    }
+    return CourseRoute::floorProfile(place) + lift;
+}
+
 void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
+    const std::vector<Mound> mounds = trackMounds(route);
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < grid.columns; ++c) {
             const CourseRoute::Place place = route.placeOf(grid.x(c), grid.z(r));
             if (std::fabs(place.offset) <= place.halfWidth)
-                pinned.pin(c, r, CourseRoute::floorProfile(place), track);
+                pinned.pin(c, r, floorWithMounds(mounds, grid.x(c), grid.z(r), place), track);
         }
     // The wall on the inner side of the loop: nobody climbs it, so nobody
     // cuts across the field or from the start straight to the finish.
@@ -223,8 +392,9 @@ void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& ro
 // over-relaxation, first as a stretched membrane (the mean of its four
 // neighbours) and then as a bent plate, which rounds off the cones the
 // membrane leaves round single pins. The edge mirrors the points inside it.
-void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
-    // Start the free points at the mean of the pinned ones.
+// Free points start at the mean of the pinned ones, or where they are when
+// `fromCurrent` (a field that only needs to settle round a few new pins).
+void relax(TerrainGrid& grid, PinnedGrid& pinned, bool fromCurrent = false) {
     double sum = 0.0;
     size_t count = 0;
     for (size_t k = 0; k < grid.heights.size(); ++k)
@@ -234,7 +404,7 @@ void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
         }
     const float mean = count ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
     for (size_t k = 0; k < grid.heights.size(); ++k)
-        if (pinned.isFree(k))
+        if (pinned.isFree(k) && !fromCurrent)
             grid.heights[k] = mean;
     auto h = [&](int c, int r) {
         c = c < 0 ? -c : (c >= grid.columns ? 2 * (grid.columns - 1) - c : c);
@@ -248,6 +418,7 @@ void relax(TerrainGrid& grid, const PinnedGrid& pinned) {
                 if (pinned.isFree(k))
                     grid.heights[k] += omega * (target(c, r) - grid.heights[k]);
             }
+        pinned.meetFootings();
     };
     auto membrane = [&](int c, int r) { return 0.25f * (h(c - 1, r) + h(c + 1, r) + h(c, r - 1) + h(c, r + 1)); };
     // Tension t against bending b: the point where t * (4h - sum4) + b * (20h - 8 sum4 + 2 diagonals + far) = 0.
@@ -303,16 +474,68 @@ void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
         }
 }
 
-// The outermost ring becomes a wall round the world.
-void raiseRim(TerrainGrid& grid) {
-    const TerrainGrid inner = grid;
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.columns; ++c) {
-            if (r != 0 && c != 0 && r != grid.rows - 1 && c != grid.columns - 1)
-                continue;
-            const int ic = std::clamp(c, 1, grid.columns - 2), ir = std::clamp(r, 1, grid.rows - 2);
-            grid.at(c, r) = inner.at(ic, ir) + rimHeight;
+// Grid rings between a point and the grid's edge (0 on the outermost ring).
+int ringOf(const TerrainGrid& grid, int column, int row) {
+    return std::min(std::min(column, grid.columns - 1 - column), std::min(row, grid.rows - 1 - row));
+}
+
+// The rim: a hill round the world whose crest stands rimCrestHeight above the
+// ground its hillside rises from (the settled ground rimFootRing rings in), or
+// less where that would hide the sky from the track.
+// Behind the crest the hill falls into a hollow out of the cameras' sight, and
+// the outermost ring rises from it a little above the crest: a sheep that
+// comes over the crest with all its speed spent on the hillside cannot climb
+// out of the hollow and off the world. The crest alone is pinned; the
+// relaxation shapes the hillside up to it. The hill holds its rings even where
+// the track runs on to the edge (past the finish) or the start's plateau
+// reaches it: no object stands there.
+void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& route) {
+    // Lower where the track runs near, so the sky shows above the crest from
+    // it, but always a little above the ground it rises from.
+    auto crestAbove = [&](int c, int r) {
+        const int fc = std::clamp(c, rimFootRing, settled.columns - 1 - rimFootRing);
+        const int fr = std::clamp(r, rimFootRing, settled.rows - 1 - rimFootRing);
+        const float foot = settled.at(fc, fr);
+        const float floor = route.placeOf(settled.x(c), settled.z(r)).floor;
+        return std::max(foot + rimCrestLowest, std::min(foot + rimCrestHeight, floor + rimCrestOverFloor));
+    };
+    for (int r = 0; r < settled.rows; ++r)
+        for (int c = 0; c < settled.columns; ++c) {
+            const int ring = ringOf(settled, c, r);
+            if (ring > 0 && ring <= rimCrestRing)
+                pinned.pin(c, r, ring < rimCrestRing ? crestAbove(c, r) - rimHollowDepth : crestAbove(c, r), rim);
         }
+    // The outermost ring stands above the crest and a whole wall above the
+    // ground just inside it, hollow or (where an object's pad or the track
+    // holds that ground) not.
+    for (int r = 0; r < settled.rows; ++r)
+        for (int c = 0; c < settled.columns; ++c)
+            if (ringOf(settled, c, r) == 0) {
+                const int ic = std::clamp(c, 1, settled.columns - 2), ir = std::clamp(r, 1, settled.rows - 2);
+                const float wallTop = std::max(crestAbove(c, r) + rimLipHeight,
+                                               pinned.height(ic, ir) + rimHollowDepth + rimLipHeight);
+                pinned.pin(c, r, wallTop, rim);
+            }
+}
+
+// Rounds the crests and feet of banks, walls and mounds that the pins leave
+// sharp: a few passes of a 3 x 3 binomial filter over the points that hold no
+// object and no track (the rim's own rings keep their shape).
+void roundOff(TerrainGrid& grid, const PinnedGrid& pinned) {
+    for (int pass = 0; pass < roundingPasses; ++pass) {
+        const TerrainGrid before = grid;
+        for (int r = 1; r + 1 < grid.rows; ++r)
+            for (int c = 1; c + 1 < grid.columns; ++c) {
+                const size_t k = static_cast<size_t>(r) * grid.columns + c;
+                if (pinned.strengths()[k] > wall || ringOf(grid, c, r) <= rimCrestRing)
+                    continue;
+                float sum = 0.0f;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        sum += static_cast<float>((2 - std::abs(dc)) * (2 - std::abs(dr))) * before.at(c + dc, r + dr);
+                grid.heights[k] = sum / 16.0f;
+            }
+    }
 }
 
 } // namespace
@@ -326,11 +549,16 @@ TerrainGrid buildTerrain(const CourseRoute& route) {
     grid.spacing = terrainSpacing;
     grid.heights.assign(static_cast<size_t>(grid.columns) * grid.rows, 0.0f);
     PinnedGrid pinned(grid);
-    pinObjects(pinned, grid);
+    pinObjects(pinned, grid, route);
     pinTrack(pinned, grid, route);
+    pinned.padFootingsOnPinnedCells();
     relax(grid, pinned);
+    const TerrainGrid settled = grid;
+    pinRim(pinned, settled, route);
+    relax(grid, pinned, true);
     roughen(grid, pinned);
-    raiseRim(grid);
+    roundOff(grid, pinned);
+    pinned.meetFootings();
     return grid;
 }
 

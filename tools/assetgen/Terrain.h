@@ -4,8 +4,9 @@
 // mesh is cut from. Some grid points are pinned (under each object at its base
 // height, along the track's floor, on the walls that keep the sheep on the
 // route); the rest settle smoothly between them, like a membrane stretched
-// over the pins, with a little noise on open ground. The outermost ring rises
-// into a wall round the world.
+// over the pins, with a little noise on open ground. Round the world the
+// ground rises into a hill whose crest stays low enough for the sky to show
+// above it from the track.
 
 #include <vector>
 
@@ -34,10 +35,20 @@ constexpr int terrainRows = 97;
 constexpr float terrainX0 = -137.5f;
 constexpr float terrainZ0 = -131.0f;
 
-// Height of the rim wall above the ground just inside it.
-constexpr float rimHeight = 12.0f;
+// The rim's hill: its crest on ring rimCrestRing from the grid's edge, this
+// high above the ground rimFootRing rings in; behind it a hollow this deep
+// below the crest, and the outermost ring this much above the crest.
+constexpr int rimCrestRing = 2;
+constexpr int rimFootRing = 7;
+constexpr float rimCrestHeight = 3.5f;
+constexpr float rimCrestOverFloor = 4.5f; // the crest's limit above the nearest floor of the route
+constexpr float rimCrestLowest = 1.5f;    // above the foot, whatever the floor
+constexpr float rimHollowDepth = 6.5f;
+constexpr float rimLipHeight = 1.0f;
+// Passes of the filter that rounds crests and feet off the pinned shapes.
+constexpr int roundingPasses = 3;
 // Height of the walls on the inner side of the track above its floor.
-constexpr float innerWallHeight = 9.0f;
+constexpr float innerWallHeight = 11.0f;
 
 // Shapes the course's height field around the route and the layout's objects.
 TerrainGrid buildTerrain(const Brisvane::CourseRoute& route);
