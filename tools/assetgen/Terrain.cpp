@@ -41,10 +41,6 @@ struct Footprint {
     float halfZ = 0.0f;
     float height = 0.0f;     // the ground height under it
     float x = 0.0f, z = 0.0f;
-    // A tree may stand on a slope as it finds it (on a bank) rather than on
-    // a flat pad, which right beside the track's floor would rise from it as
-    // a cone: see pinObjects.
-    bool mayStandOnSlope = false;
 
     bool covers(float px, float pz) const {
         const glm::vec4 m = toModel * glm::vec4(px, 0.0f, pz, 1.0f);
@@ -86,10 +82,8 @@ std::vector<Footprint> objectFootprints() {
         const float y = tree.position.y;
         if (tree.kind == 3)
             pads.push_back(rectangle(tree, Dim::trunkHalfLength + margin, Dim::trunkRadius + margin, y));
-        else {
+        else
             pads.push_back(disc(tree, (tree.kind == 1 ? Dim::treeRootRadius : Dim::stumpRootRadius) + margin, y));
-            pads.back().mayStandOnSlope = true;
-        }
     }
     for (const auto& stone : Layout::stones) {
         const float s = stone.scale.y;
@@ -141,17 +135,6 @@ const MoatPoint moat[] = {
     {-22.0f, 12.0f, -14.8f}, {-1.5f, 25.6f, -16.0f},
 };
 
-// How near the floor's edge, and how high above it, an object that may stand
-// on a slope is held only at its foot: closer than a few grid cells a flat pad
-// would meet the floor in single straight faces.
-// Near the world's edge the ground round a tree also sets the rim's height, so
-// trees there keep their pads.
-constexpr float footingReach = 6.0f;
-constexpr float footingRise = 1.5f;
-constexpr int footingFromEdgeRings = 12;
-// The least share of a footing's height its cell's free corners must carry.
-constexpr float leastFreeFootingWeight = 0.8f;
-
 class PinnedGrid {
 public:
     explicit PinnedGrid(TerrainGrid& grid)
@@ -182,124 +165,17 @@ public:
                     visit(c, r);
     }
 
-    // Holds the ground drawn at (x, z) at `height` without pinning the grid
-    // points round it: meetFootings moves the corners of the cell.
-    void holdFooting(float x, float z, float height) { footings.push_back({x, z, height}); }
-
-    // The corners of a footing's cell that are pinned (on the track's floor,
-    // a wall or under another object) stay; the free ones move. Where they
-    // weigh too little at the footing, whichever way the cell is split, its
-    // cell is pinned flat at the footing's height instead (a pad), and
-    // meetFootings leaves it.
-    void padFootingsOnPinnedCells() {
-        std::vector<Footing> movable;
-        for (const Footing& f : footings) {
-            const float gx = (f.x - grid.x0) / grid.spacing, gz = (f.z - grid.z0) / grid.spacing;
-            const int c = static_cast<int>(std::floor(gx)), r = static_cast<int>(std::floor(gz));
-            const float u = gx - static_cast<float>(c), v = gz - static_cast<float>(r);
-            float freeWeight = 1.0f;
-            for (const bool alongFirstDiagonal : {true, false}) {
-                float w[2][2] = {};
-                splitWeights(alongFirstDiagonal, u, v, w);
-                freeWeight = std::min(freeWeight, weightOfFreeCorners(c, r, w));
-            }
-            if (freeWeight >= leastFreeFootingWeight) {
-                movable.push_back(f);
-                continue;
-            }
-            for (int dr = 0; dr <= 1; ++dr)
-                for (int dc = 0; dc <= 1; ++dc)
-                    pin(c + dc, r + dr, f.height, padCore);
-        }
-        footings = movable;
-    }
-
-    // Shifts the free corners of each footing's cell together, so that the
-    // triangle the ground mesh draws there passes through the footing. They
-    // move by one amount; should that turn the diagonal the mesh splits the
-    // cell along (the one whose ends differ least), the next pass meets the
-    // new triangle.
-    void meetFootings() {
-        for (const Footing& f : footings) {
-            const float gx = (f.x - grid.x0) / grid.spacing, gz = (f.z - grid.z0) / grid.spacing;
-            const int c = static_cast<int>(std::floor(gx)), r = static_cast<int>(std::floor(gz));
-            const float u = gx - static_cast<float>(c), v = gz - static_cast<float>(r);
-            for (int pass = 0; pass < 3; ++pass) {
-                float w[2][2] = {};
-                splitWeights(std::fabs(grid.at(c, r) - grid.at(c + 1, r + 1)) <=
-                                 std::fabs(grid.at(c + 1, r) - grid.at(c, r + 1)),
-                             u, v, w);
-                float drawn = 0.0f;
-                for (int dr = 0; dr <= 1; ++dr)
-                    for (int dc = 0; dc <= 1; ++dc)
-                        drawn += w[dr][dc] * grid.at(c + dc, r + dr);
-                const float shift = (f.height - drawn) / weightOfFreeCorners(c, r, w);
-                for (int dr = 0; dr <= 1; ++dr)
-                    for (int dc = 0; dc <= 1; ++dc)
-                        if (strengthAt(c + dc, r + dr) == unpinned)
-                            grid.at(c + dc, r + dr) += shift;
-            }
-        }
-    }
-
     bool isFree(size_t k) const { return pins[k] == unpinned; }
     float height(int column, int row) const { return grid.at(column, row); }
     const std::vector<int>& strengths() const { return pins; }
 
 private:
-    struct Footing {
-        float x, z, height;
-    };
-
-    float weightOfFreeCorners(int c, int r, const float (&w)[2][2]) const {
-        float free = 0.0f;
-        for (int dr = 0; dr <= 1; ++dr)
-            for (int dc = 0; dc <= 1; ++dc)
-                if (strengthAt(c + dc, r + dr) == unpinned)
-                    free += w[dr][dc];
-        return free;
-    }
-
-    int strengthAt(int column, int row) const {
-        if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows)
-            return padCore;
-        return pins[static_cast<size_t>(row) * grid.columns + column];
-    }
-
-    // The weights of a cell's corners ([row][column]) in the triangle at
-    // (u, v) within the cell, split along the diagonal from its first corner
-    // to its last or along the other.
-    static void splitWeights(bool alongFirstDiagonal, float u, float v, float (&w)[2][2]) {
-        if (alongFirstDiagonal) {
-            if (v >= u) {
-                w[0][0] = 1.0f - v, w[1][0] = v - u, w[1][1] = u;
-            } else {
-                w[0][0] = 1.0f - u, w[0][1] = u - v, w[1][1] = v;
-            }
-        } else if (u + v <= 1.0f) {
-            w[0][0] = 1.0f - u - v, w[0][1] = u, w[1][0] = v;
-        } else {
-            w[1][1] = u + v - 1.0f, w[0][1] = 1.0f - v, w[1][0] = 1.0f - u;
-        }
-    }
-
     TerrainGrid& grid;
     std::vector<int> pins;
-    std::vector<Footing> footings;
 };
 
-
-void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
+void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
     for (const Footprint& pad : objectFootprints()) {
-        const CourseRoute::Place place = route.placeOf(pad.x, pad.z);
-        const int column = static_cast<int>(std::floor((pad.x - grid.x0) / grid.spacing));
-        const int row = static_cast<int>(std::floor((pad.z - grid.z0) / grid.spacing));
-        const int ring = std::min(std::min(column, grid.columns - 1 - column), std::min(row, grid.rows - 1 - row));
-        if (pad.mayStandOnSlope && ring >= footingFromEdgeRings &&
-            std::fabs(place.offset) - place.halfWidth < footingReach && pad.height - place.floor > footingRise) {
-            pinned.holdFooting(pad.x, pad.z, pad.height);
-            continue;
-        }
         const float reach = std::max(pad.radius, std::hypot(pad.halfX, pad.halfZ)) * std::max(pad.scale.x, pad.scale.z);
         pinned.around(pad.x, pad.z, reach + grid.spacing, [&](int c, int r) {
             if (pad.covers(grid.x(c), grid.z(r)))
@@ -394,7 +270,7 @@ void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& ro
 // membrane leaves round single pins. The edge mirrors the points inside it.
 // Free points start at the mean of the pinned ones, or where they are when
 // `fromCurrent` (a field that only needs to settle round a few new pins).
-void relax(TerrainGrid& grid, PinnedGrid& pinned, bool fromCurrent = false) {
+void relax(TerrainGrid& grid, const PinnedGrid& pinned, bool fromCurrent = false) {
     double sum = 0.0;
     size_t count = 0;
     for (size_t k = 0; k < grid.heights.size(); ++k)
@@ -418,7 +294,6 @@ void relax(TerrainGrid& grid, PinnedGrid& pinned, bool fromCurrent = false) {
                 if (pinned.isFree(k))
                     grid.heights[k] += omega * (target(c, r) - grid.heights[k]);
             }
-        pinned.meetFootings();
     };
     auto membrane = [&](int c, int r) { return 0.25f * (h(c - 1, r) + h(c + 1, r) + h(c, r - 1) + h(c, r + 1)); };
     // Tension t against bending b: the point where t * (4h - sum4) + b * (20h - 8 sum4 + 2 diagonals + far) = 0.
@@ -549,16 +424,14 @@ TerrainGrid buildTerrain(const CourseRoute& route) {
     grid.spacing = terrainSpacing;
     grid.heights.assign(static_cast<size_t>(grid.columns) * grid.rows, 0.0f);
     PinnedGrid pinned(grid);
-    pinObjects(pinned, grid, route);
+    pinObjects(pinned, grid);
     pinTrack(pinned, grid, route);
-    pinned.padFootingsOnPinnedCells();
     relax(grid, pinned);
     const TerrainGrid settled = grid;
     pinRim(pinned, settled, route);
     relax(grid, pinned, true);
     roughen(grid, pinned);
     roundOff(grid, pinned);
-    pinned.meetFootings();
     return grid;
 }
 
