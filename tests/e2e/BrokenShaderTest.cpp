@@ -45,15 +45,24 @@ TEST_P(BrokenShadingProgram, IsReportedAndTheRaceGoesOn) {
     ASSERT_TRUE(game.pressUntilExit(window, "Escape", 2.0, 30.0)) << "Escape did not end the game";
     EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
 
+    // A cut that still compiles (it ends between two functions) lacks main,
+    // which the link finds: either way the broken file is named, and a
+    // failed compile is told in the file's own lines.
     const std::string errors = game.standardError();
     const std::string path = "resources/" + brokenFile;
-    EXPECT_NE(errors.find("Shader " + path + " failed to compile; the objects drawn with it are left out\n" + path +
-                          ":"),
-              std::string::npos)
-        << errors;
+    const bool compileFailure =
+        errors.find("Shader " + path + " failed to compile; the objects drawn with it are left out\n" + path + ":") !=
+        std::string::npos;
+    const bool linkFailure =
+        errors.find("Program of resources/shaders/ShadowMapping.vertexshader and " + path +
+                    " failed to link; the objects drawn with it are left out\n") != std::string::npos;
+    EXPECT_TRUE(compileFailure || linkFailure) << errors;
+    if (GetParam().empty)
+        EXPECT_TRUE(compileFailure) << errors;
     // The driver's own log stays on standard output as before.
-    EXPECT_NE(game.standardOutput().find("Compiling shader : " + path + "\n0:"), std::string::npos)
-        << game.standardOutput();
+    if (compileFailure)
+        EXPECT_NE(game.standardOutput().find("Compiling shader : " + path + "\n0:"), std::string::npos)
+            << game.standardOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShadowMappingFragmentShader, BrokenShadingProgram,
