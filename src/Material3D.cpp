@@ -264,6 +264,7 @@ Material3D::Locations Material3D::lookUp(const Shader& program) {
     at.sliceModel = program.uniformLocation("sliceModel");
     at.lightTexture = program.uniformLocation("lightTexture");
     at.lightPV = program.uniformLocation("lightPV");
+    at.lightColor = program.uniformLocation("LightColor"); // the eye program's white balance
     return at;
 }
 
@@ -418,6 +419,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
     glUniform1i(volumeLocations.volumeTexture, 0);
     lightTexture->bind(1);
     glUniform1i(volumeLocations.lightTexture, 1);
+    glUniform3f(volumeLocations.lightColor, lightColor.r, lightColor.g, lightColor.b);
     eyeBuffer->bind();
     glEnable(GL_SCISSOR_TEST);
     setScissor(region);

@@ -152,7 +152,7 @@ private:
     // Uniform locations shared by the eye and the light program.
     struct Locations {
         int volumeTexture = -1, pv = -1, invM = -1, size = -1, divRefByCurSamplingRate = -1,
-            sliceModel = -1, lightTexture = -1, lightPV = -1;
+            sliceModel = -1, lightTexture = -1, lightPV = -1, lightColor = -1;
     };
     static Locations lookUp(const Shader& program);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,

@@ -36,7 +36,7 @@ const std::vector<ShaderPair> shaderPairs = {
     {"Passthrough", {"eyeTexture"}},
     {"VolumeRendering",
      {"PV", "invM", "sliceModel", "lightPV", "size", "divRefByCurSamplingRate", "VolumeTexture",
-      "lightTexture"}},
+      "lightTexture", "LightColor"}},
     {"VolumeLightRendering",
      {"invM", "sliceModel", "lightPV", "size", "divRefByCurSamplingRate", "VolumeTexture"}},
     {"Skybox", {"view", "projection"}},
