@@ -153,6 +153,12 @@ constexpr Vec3 sheepStart{114.833f, 4.78f, 90.655f};
 constexpr Vec3 sheepStartStep{0.0f, 0.0f, -1.5f};
 constexpr Rotation sheepStartRotation = aboutY(270.0f);
 constexpr Vec3 sheepScale{0.5f, 0.5f, 0.5f};
+// The sheep's wool, drawn from its fur volume, is a ball of about this radius
+// round the origin of the sheep's models, in their units (0.44 world units at
+// sheepScale): the generator builds the sheep round it, and the wool's
+// contact shadow is worked out from it. Not the engine's fleeceRadius, which
+// is where the wool ends in the fur volume's cube.
+constexpr float sheepWoolRadius = 0.88f;
 constexpr int maxPlayers = 4;
 
 // The course map, seen from above with x to the right and z down the image:

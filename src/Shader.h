@@ -17,7 +17,8 @@ struct ShaderConstant {
 };
 
 // The values every program is built with, unless told otherwise (see
-// loadShaderSource): fleeceRadius (Texture3D.h), maxRoundCasters (RoundCasters.h).
+// loadShaderSource): fleeceRadius and referenceSamplingRate (Texture3D.h),
+// maxRoundCasters (RoundCasters.h).
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
+#include "CourseLayout.h"
 #include "Engine.h"
 #include "FollowerCamera.h"
 #include "Leg.h"
@@ -21,9 +22,6 @@ namespace Brisvane {
 namespace {
 
 const char* const sheepModel = "resources/models/sheep_body.obj";
-// The wool is a ball of about this radius around the model's origin, in the
-// model's units (as the asset generator builds the sheep).
-constexpr float woolBallRadius = 0.88f;
 
 using namespace SheepTuning;
 
@@ -158,7 +156,7 @@ Sheep::Sheep(int forwardKey, int backKey, int leftKey, int rightKey, int playerI
     for (Leg* leg : legs)
         addChild(leg);
     // The wool casts no shadow into the shadow map; the lit shader shades its ball's.
-    addRoundCaster(&modelMatrix, woolBallRadius * std::max({sx, sy, sz}));
+    addRoundCaster(&modelMatrix, CourseLayout::sheepWoolRadius * std::max({sx, sy, sz}));
 }
 
 Sheep::~Sheep() {

@@ -17,6 +17,7 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
+#include "CourseLayout.h"
 #include "HBGameManager.h"
 #include "Pixels.h"
 #include "RealGame.h"
@@ -36,7 +37,7 @@ constexpr double frameSeconds = 1.0 / 60.0;
 // The sheep's ball reaches this far below its centre: it rests on the ground there.
 constexpr float restingHeight = 0.7f;
 // The wool ball's width, world units.
-constexpr float sheepWidth = 0.88f;
+constexpr float sheepWidth = 2.0f * Brisvane::CourseLayout::sheepWoolRadius * Brisvane::CourseLayout::sheepScale.x;
 
 class SheepShadowPicture : public ::testing::Test {
 protected:

@@ -239,7 +239,7 @@ Mesh buildGround() {
             const GroundPoint* p11 = point(c + 1, r + 1);
             // The rim's crest and what lies behind it are terrain even where
             // the track runs on to the edge.
-            const bool rim = std::min(std::min(r, c), std::min(grid.rows - 2 - r, grid.columns - 2 - c)) < rimCrestRing;
+            const bool rim = std::min(grid.ringOf(c, r), grid.ringOf(c + 1, r + 1)) < rimCrestRing;
             // Rock or grass is chosen per cell, so their border runs along
             // the grid rather than zig-zagging through it.
             const glm::vec3 cellNormal = glm::normalize(glm::cross(p01->position - p10->position,

@@ -5,6 +5,8 @@
 // builders build to these numbers and the ground builder flattens the ground
 // under them. Model units; the physics scales only the drawn model.
 
+#include "CourseLayout.h"
+
 namespace assetgen::ModelDimensions {
 
 // Barrels and stones collide as a sphere of radius sqrt(3) around their origin
@@ -41,10 +43,8 @@ constexpr float barnHalfLength = 7.0f; // z
 
 // The sheep's legs hang from the hip down to the hoof's sole.
 constexpr float legLength = 1.4f;
-// The sheep's wool, drawn from its fur volume, is a ball of about this radius
-// around the origin of the sheep's models, in their units (0.44 world units
-// at scale 0.5); the opaque body stays inside it but for the head. Not the
-// engine's fleeceRadius, which is where the wool ends in the fur volume's cube.
-constexpr float woolBallRadius = 0.88f;
+// The sheep's wool ball (CourseLayout.h); the opaque body stays inside it but
+// for the head.
+constexpr float woolBallRadius = Brisvane::CourseLayout::sheepWoolRadius;
 
 } // namespace assetgen::ModelDimensions

@@ -349,11 +349,6 @@ void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
         }
 }
 
-// Grid rings between a point and the grid's edge (0 on the outermost ring).
-int ringOf(const TerrainGrid& grid, int column, int row) {
-    return std::min(std::min(column, grid.columns - 1 - column), std::min(row, grid.rows - 1 - row));
-}
-
 // The rim: a hill round the world whose crest stands rimCrestHeight above the
 // ground its hillside rises from (the settled ground rimFootRing rings in), or
 // less where that would hide the sky from the track.
@@ -376,7 +371,7 @@ void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& r
     };
     for (int r = 0; r < settled.rows; ++r)
         for (int c = 0; c < settled.columns; ++c) {
-            const int ring = ringOf(settled, c, r);
+            const int ring = settled.ringOf(c, r);
             if (ring > 0 && ring <= rimCrestRing)
                 pinned.pin(c, r, ring < rimCrestRing ? crestAbove(c, r) - rimHollowDepth : crestAbove(c, r), rim);
         }
@@ -385,7 +380,7 @@ void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& r
     // holds that ground) not.
     for (int r = 0; r < settled.rows; ++r)
         for (int c = 0; c < settled.columns; ++c)
-            if (ringOf(settled, c, r) == 0) {
+            if (settled.ringOf(c, r) == 0) {
                 const int ic = std::clamp(c, 1, settled.columns - 2), ir = std::clamp(r, 1, settled.rows - 2);
                 const float wallTop = std::max(crestAbove(c, r) + rimLipHeight,
                                                pinned.height(ic, ir) + rimHollowDepth + rimLipHeight);
@@ -402,7 +397,7 @@ void roundOff(TerrainGrid& grid, const PinnedGrid& pinned) {
         for (int r = 1; r + 1 < grid.rows; ++r)
             for (int c = 1; c + 1 < grid.columns; ++c) {
                 const size_t k = static_cast<size_t>(r) * grid.columns + c;
-                if (pinned.strengths()[k] > wall || ringOf(grid, c, r) <= rimCrestRing)
+                if (pinned.strengths()[k] > wall || grid.ringOf(c, r) <= rimCrestRing)
                     continue;
                 float sum = 0.0f;
                 for (int dr = -1; dr <= 1; ++dr)

@@ -8,6 +8,7 @@
 // ground rises into a hill whose crest stays low enough for the sky to show
 // above it from the track.
 
+#include <algorithm>
 #include <vector>
 
 #include "CourseRoute.h"
@@ -25,6 +26,10 @@ struct TerrainGrid {
     float x(int column) const { return x0 + spacing * static_cast<float>(column); }
     float z(int row) const { return z0 + spacing * static_cast<float>(row); }
     float& at(int column, int row) { return heights[static_cast<size_t>(row) * columns + column]; }
+    // Grid rings between a point and the grid's edge (0 on the outermost ring).
+    int ringOf(int column, int row) const {
+        return std::min(std::min(column, columns - 1 - column), std::min(row, rows - 1 - row));
+    }
     float at(int column, int row) const { return heights[static_cast<size_t>(row) * columns + column]; }
 };
 
