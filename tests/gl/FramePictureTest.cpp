@@ -57,10 +57,7 @@ protected:
     // Draws the current state again (nothing is simulated) with or without the shortcuts.
     Picture draw(bool shortcuts) {
         Brisvane::frameRenderState.shortcuts = shortcuts ? Brisvane::RenderShortcuts{} : Brisvane::RenderShortcuts::none();
-        Brisvane::drawFrame(); // drawn, nothing simulated
-        glFinish();
-        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
-        glfwSwapBuffers(Brisvane::window);
+        Picture picture = testsupport::drawnWindow(windowWidth, windowHeight);
         Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
         return picture;
     }

@@ -278,13 +278,7 @@ protected:
         return drawing;
     }
 
-    static Picture drawWindow() {
-        Brisvane::drawFrame(); // drawn, nothing simulated
-        glFinish();
-        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
-        glfwSwapBuffers(Brisvane::window);
-        return picture;
-    }
+    static Picture drawWindow() { return testsupport::drawnWindow(windowWidth, windowHeight); }
 
     ViewportRect viewport(int player) const {
         return Brisvane::viewportFor(Brisvane::viewRectFor(players, player), windowWidth, windowHeight);

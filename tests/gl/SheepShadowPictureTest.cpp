@@ -84,10 +84,7 @@ protected:
 
     Picture drawAt(float scale, const std::string& name) {
         Brisvane::cameraManager.setRenderScale(scale);
-        Brisvane::drawFrame(); // drawn, nothing simulated
-        glFinish();
-        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
-        glfwSwapBuffers(Brisvane::window);
+        Picture picture = testsupport::drawnWindow(windowWidth, windowHeight);
         testsupport::writePng(testsupport::screenshotFolder() + "/" + name + ".png", picture);
         return picture;
     }

@@ -129,11 +129,7 @@ protected:
         testsupport::playFrames(2, frameSeconds);
         EXPECT_TRUE(testsupport::placeSheepOnRoute(game, share, 0.0f));
         testsupport::playFrames(30, frameSeconds);
-        Brisvane::drawFrame();
-        glFinish();
-        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
-        glfwSwapBuffers(Brisvane::window);
-        return picture;
+        return testsupport::drawnWindow(windowWidth, windowHeight);
     }
 
     Brisvane::HBGameManager game;

@@ -80,10 +80,7 @@ protected:
     Picture drawFrom(const glm::vec3& eye, const std::string& name) {
         Brisvane::PlayerView& view = Brisvane::cameraManager.views[0];
         view.viewMatrix = Brisvane::lookAt(eye, centre, glm::vec3(0, 1, 0));
-        Brisvane::drawFrame();
-        glFinish();
-        Picture picture = testsupport::readWindow(windowWidth, windowHeight);
-        glfwSwapBuffers(Brisvane::window);
+        Picture picture = testsupport::drawnWindow(windowWidth, windowHeight);
         testsupport::writePng(testsupport::screenshotFolder() + "/" + name + ".png", picture);
         return picture;
     }

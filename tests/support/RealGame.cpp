@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "Engine.h"
@@ -38,6 +39,14 @@ void playFrames(int frames, double seconds) {
         Brisvane::runFrame(seconds);
         glfwSwapBuffers(Brisvane::window);
     }
+}
+
+Picture drawnWindow(int width, int height) {
+    Brisvane::drawFrame();
+    glFinish();
+    Picture picture = readWindow(width, height);
+    glfwSwapBuffers(Brisvane::window);
+    return picture;
 }
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pixels.h"
+
 namespace Brisvane {
 class HBGameManager;
 }
@@ -18,5 +20,9 @@ void stopRealGame();
 // Runs `frames` frames of `seconds` each (simulated, drawn and swapped), the
 // same work on any machine.
 void playFrames(int frames, double seconds);
+
+// Draws the current state once more (nothing simulated), waits for the
+// driver, reads the width x height window and swaps it.
+Picture drawnWindow(int width, int height);
 
 } // namespace testsupport
