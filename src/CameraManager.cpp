@@ -7,10 +7,9 @@
 
 #include "FatalError.h"
 #include "FrameProfiler.h"
+#include "FrameRenderState.h"
+#include "FullViewQuadDrawer.h"
 #include "LaunchSettings.h"
-#include "RenderPasses.h"
-#include "ResourceCache.h"
-#include "Shader.h"
 #include "Transform.h"
 
 namespace Brisvane {
@@ -104,21 +103,15 @@ float viewAspect(int windowWidth, int windowHeight, int playerCount) {
     return static_cast<float>(windowWidth) / static_cast<float>(targetHeight);
 }
 
-const std::vector<glm::vec3>& fullViewQuad() {
-    static const std::vector<glm::vec3> quad = {
-        {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f},
-        {-1.0f, 1.0f, 0.0f},  {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f},
-    };
-    return quad;
-}
+// Out of line, where FullViewQuadDrawer is complete.
+CameraManager::CameraManager() = default;
+CameraManager::~CameraManager() = default;
 
 void CameraManager::initViews() {
     // Larger windows get views of the largest size, stretched onto the window
     // as a lower render scale would be.
     targetLimit = largestRenderTarget();
-    compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
-                                       "resources/shaders/Passthrough.fragmentshader", "");
-    eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
+    composition = std::make_unique<FullViewQuadDrawer>();
 }
 
 PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection,
@@ -134,7 +127,6 @@ PlayerView& CameraManager::addView(Camera* camera, const glm::mat4& view, const 
     playerView.camera = camera;
     playerView.viewMatrix = view;
     playerView.projectionMatrix = projection;
-    playerView.quad = std::make_unique<VertexBuffer>(fullViewQuad());
     playerView.colourTexture =
         std::make_unique<RenderTexture>(size.width, size.height, RenderTexture::colourKind);
     playerView.depthTexture =
@@ -155,9 +147,9 @@ void CameraManager::removeView(int position) {
 }
 
 void CameraManager::setRenderScale(float scale) {
-    if (scale == frameRenderState.renderScale)
+    if (scale == renderScale)
         return;
-    frameRenderState.renderScale = scale;
+    renderScale = scale;
     const TargetSize drawn = drawnSize();
     for (PlayerView& view : views)
         view.frameBuffer->setDrawArea(drawn.width, drawn.height);
@@ -194,7 +186,7 @@ TargetSize CameraManager::drawnSize() const {
     const TargetSize window = getFramebufferSize();
     const TargetSize full = viewTargetSize(window.width, window.height);
     return scaledTargetSize({std::min(full.width, targetSize.width), std::min(full.height, targetSize.height)},
-                            frameRenderState.renderScale);
+                            renderScale);
 }
 
 void CameraManager::resizeTargets(const TargetSize& size) {
@@ -247,23 +239,14 @@ void CameraManager::composeViews() {
         const ViewportRect viewport = viewportFor(rect, window.width, window.height);
         PlayerView& view = views[i];
         // Without its program the quad cannot draw: the view is copied instead.
-        if (isCopied(view, viewport) || !compositionProgram || !compositionProgram->linked()) {
+        if (isCopied(view, viewport) || !composition || !composition->ready()) {
             if (viewport.width > 0 && viewport.height > 0)
                 copyIntoWindow(view, viewport);
             continue;
         }
         setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-        if (compositionProgram)
-            compositionProgram->bind();
-        view.colourTexture->bind(0);
-        glUniform1i(eyeTextureLocation, 0);
-        view.quad->bind();
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(view.quad->data.size()));
-        view.colourTexture->unbind(0);
-        view.quad->unbind();
+        composition->draw(*view.colourTexture);
     }
-    if (compositionProgram)
-        compositionProgram->unbind();
 }
 
 bool CameraManager::isCopied(const PlayerView& view, const ViewportRect& target) {
@@ -317,8 +300,7 @@ void CameraManager::releaseViews() {
     views.clear();
     targetSize = {};
     framebufferSize = {};
-    compositionProgram.reset();
-    eyeTextureLocation = -1;
+    composition.reset();
 }
 
 } // namespace Brisvane

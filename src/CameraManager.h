@@ -7,14 +7,12 @@
 #include <glm/mat4x4.hpp>
 
 #include "FrameBuffer.h"
-#include "FrameRenderState.h"
 #include "RenderTexture.h"
-#include "VertexBuffer.h"
 
 namespace Brisvane {
 
 class Camera;
-class Shader;
+class FullViewQuadDrawer;
 
 // One player's picture: the camera's matrices and the off-screen target that the
 // per-player pass renders into. The position in the view list is the player index.
@@ -25,7 +23,6 @@ struct PlayerView {
     std::unique_ptr<RenderTexture> colourTexture; // RGBA, 8 bits per channel
     std::unique_ptr<RenderTexture> depthTexture;  // 24-bit depth, 8-bit stencil
     std::unique_ptr<FrameBuffer> frameBuffer;     // colour attachment 0 + depth
-    std::unique_ptr<VertexBuffer> quad;           // the full-view quad, two triangles
     int index = 0;                                // list length when the view was created
 };
 
@@ -70,22 +67,19 @@ TargetSize scaledTargetSize(const TargetSize& size, float scale);
 // The width-to-height ratio of every player's picture in a window of that size.
 float viewAspect(int windowWidth, int windowHeight, int playerCount);
 
-// The six positions of a quad covering -1..1 as two counter-clockwise triangles.
-const std::vector<glm::vec3>& fullViewQuad();
-
 // Keeps the player views and composes them onto the window. Despite the name
 // it holds views, not cameras: each camera writes its own view's matrices.
 class CameraManager {
 public:
-    CameraManager() = default;
+    CameraManager();
+    ~CameraManager();
     CameraManager(const CameraManager&) = delete;
     CameraManager& operator=(const CameraManager&) = delete;
 
-    // Gets the composition program and its "eyeTexture" location. Called once
-    // with the context current, before any camera exists.
+    // Builds the composition's quad drawer (the Passthrough program). Called
+    // once with the context current, before any camera exists.
     void initViews();
-    // Appends a view with its own quad, colour and depth textures and frame
-    // buffer at the render-target size (as large as the other views'). The
+    // Appends a view with its own colour and depth textures and frame buffer at the render-target size (as large as the other views'). The
     // reference is valid until the list changes again.
     PlayerView& addView(Camera* camera, const glm::mat4& view, const glm::mat4& projection, int index);
     // Erases the view at `position` and releases its GL objects; the views
@@ -95,10 +89,12 @@ public:
     // A negative player is a programming error and stops the program.
     void getViewRect(int player, float& top, float& bottom, float& left, float& right) const;
     // Renders every view, and those added later, into the part of its target
-    // that `scale` (0..1] gives; 1 is the whole target.
+    // that `scale` (0..1] gives; 1 is the whole target. The camera manager is
+    // the one keeper of the scale: the views' draw areas follow from it, and
+    // whatever draws at it asks getRenderScale.
     void setRenderScale(float scale);
-    // The scale the views render at now (kept in frameRenderState).
-    float getRenderScale() const { return frameRenderState.renderScale; }
+    // The scale the views render at now; 1 until set.
+    float getRenderScale() const { return renderScale; }
     // Player `player`'s view; the player must be below the number of views.
     PlayerView& viewOf(int player) { return views[static_cast<size_t>(player)]; }
     // The size of the window's framebuffer that the views are composed onto:
@@ -119,8 +115,8 @@ public:
     // Draws every view's colour texture into its window rectangle; a view
     // rendered at a lower scale is stretched onto it with linear filtering.
     void composeViews();
-    // Releases all views and the composition program while the context exists;
-    // the framebuffer size is the launch size again.
+    // Releases all views and the composition's drawer while the context
+    // exists; the framebuffer size is the launch size again.
     void releaseViews();
 
     std::vector<PlayerView> views;
@@ -148,8 +144,8 @@ private:
     TargetSize framebufferSize; // 0 x 0 until set: the launch size
     TargetSize targetSize;      // of every view's textures; 0 x 0 until a view exists
     TargetSize targetLimit{INT_MAX, INT_MAX}; // the driver's largest, per axis
-    std::shared_ptr<Shader> compositionProgram;
-    int eyeTextureLocation = -1;
+    float renderScale = 1.0f;   // the views' share of their size in each direction, (0, 1]
+    std::unique_ptr<FullViewQuadDrawer> composition; // the views' textured quads; null until initViews
 };
 
 extern CameraManager cameraManager;

@@ -20,6 +20,7 @@
 #include "FatalError.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
+#include "GamepadMappings.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
 #include "LoadingStep.h"

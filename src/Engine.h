@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "GamepadMappings.h" // init adds the environment's gamepad mappings
 #include "RenderScale.h"
 
 class btDbvtBroadphase;

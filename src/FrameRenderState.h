@@ -2,8 +2,6 @@
 
 namespace Brisvane {
 
-class ShadowCache;
-
 // Ways of drawing the same picture with less work. All are on in the game;
 // switched off, the passes draw everything in full, which is what the picture
 // tests compare the shortcuts against.
@@ -37,35 +35,21 @@ struct RenderShortcuts {
     }
 };
 
-// How this frame is drawn, beyond the light and the debug keys' render
+// How the frames are drawn, beyond the light and the debug keys' render
 // settings: one value, so that whoever changes it (a test, the benchmark) can
-// save and put back all of it at once. Who writes and who reads each field:
+// save and put back all of it at once. It holds settings only: the render
+// scale is the camera manager's (CameraManager::getRenderScale), and what a
+// pass tells the materials while it draws is in PassFlags. Who writes and who
+// reads each field:
 //
 //   shortcuts              written by tests and the benchmark (the game keeps
 //                          them all on); read by the passes, Material,
 //                          Material3D and the view composition.
-//   renderScale            written by CameraManager::setRenderScale, which
-//                          also resizes the views (the engine passes the
-//                          governor's choice each frame); read by Material
-//                          (shadow samples) and Material3D (wool slices).
 //   passTiming             written by the frame benchmark; read by PassTimer.
-//   viewDepthPrepared      written by renderPlayerViews around each view it
-//                          draws; read by Material::draw.
-//   shadowCasterCollector  written by renderShadowPass while it walks the
-//                          casters for the shadow cache; read by
-//                          Material::drawShadow.
 struct FrameRenderState {
     RenderShortcuts shortcuts;
-    // The views' share of the window's size in each direction, (0, 1].
-    float renderScale = 1.0f;
     // Whether the passes' times are measured (see PassTimer); never in play.
     bool passTiming = false;
-    // True while a view is drawn after its depth pre-pass: opaque meshes then
-    // test their depth as less-or-equal, since their own depth is already there.
-    bool viewDepthPrepared = false;
-    // Set while the shadow pass walks the objects with the shadow cache in
-    // use: materials hand their casters to it instead of drawing them at once.
-    ShadowCache* shadowCasterCollector = nullptr;
 };
 extern FrameRenderState frameRenderState;
 

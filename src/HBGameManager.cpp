@@ -15,6 +15,7 @@
 #include "Engine.h"
 #include "Flag.h"
 #include "FrameProfiler.h"
+#include "FullViewQuadDrawer.h"
 #include "Ground.h"
 #include "LaunchSettings.h"
 #include "LoadingStep.h"
@@ -32,7 +33,6 @@
 #include "StrawBale.h"
 #include "Transform.h"
 #include "Tree.h"
-#include "VertexBuffer.h"
 
 namespace Brisvane {
 
@@ -165,10 +165,7 @@ void HBGameManager::init() {
 
     for (const char* image : placeImages)
         placeTextures.push_back(acquireTexture(image));
-    overlayQuad = std::make_unique<VertexBuffer>(fullViewQuad());
-    overlayShader = acquireShader("resources/shaders/Passthrough.vertexshader",
-                                  "resources/shaders/Passthrough.fragmentshader", "");
-    eyeTextureLocation = overlayShader->uniformLocation("eyeTexture");
+    placeOverlay = std::make_unique<FullViewQuadDrawer>();
     display = std::make_unique<RaceDisplay>();
     if (launchSettings.playerCount == 3)
         courseMap = std::make_unique<CourseMap>();
@@ -183,7 +180,7 @@ void HBGameManager::init() {
     raceClock = static_cast<float>(glfwGetTime());
 }
 
-// Out of line, where VertexBuffer is complete, for overlayQuad.
+// Out of line, where FullViewQuadDrawer is complete, for placeOverlay.
 HBGameManager::HBGameManager() = default;
 HBGameManager::~HBGameManager() = default;
 
@@ -247,8 +244,7 @@ void HBGameManager::deinit() {
     bonusMaterial.reset();
     display.reset();
     courseMap.reset();
-    overlayQuad.reset();
-    overlayShader.reset();
+    placeOverlay.reset();
     placeTextures.clear();
 }
 
@@ -303,19 +299,12 @@ void HBGameManager::draw() {
     PassTimer timer(FramePass::PlaceOverlay);
     for (size_t i = 0; i < cameraManager.views.size(); ++i) {
         const int place = shownPlace(i);
-        if (place == 0 || !overlayShader->linked())
+        if (place == 0 || !placeOverlay->ready())
             continue;
         PlayerView& view = cameraManager.views[i];
         view.frameBuffer->bind();
         glDisable(GL_BLEND);
-        overlayShader->bind();
-        placeTextures[place - 1]->bind(0);
-        glUniform1i(eyeTextureLocation, 0);
-        overlayQuad->bind();
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlayQuad->data.size()));
-        placeTextures[place - 1]->unbind(0);
-        overlayQuad->unbind();
-        overlayShader->unbind();
+        placeOverlay->draw(*placeTextures[place - 1]);
         view.frameBuffer->unbind();
     }
 }

@@ -16,13 +16,12 @@ namespace Brisvane {
 
 class CourseMap;
 class Flag;
+class FullViewQuadDrawer;
 class GameObject;
 class RaceDisplay;
 struct RacerReadout;
 class Material;
-class Shader;
 class Texture;
-class VertexBuffer;
 
 // The window title of one frame: "Hollowbrake | FPS = ... | Frametime = ...ms |
 // Rendered Vertices = ...", the numbers in the default stream format.
@@ -90,9 +89,7 @@ public:
 
     std::vector<float> finishTimes;  // 0 while racing, else the time the player finished
     std::vector<Sheep*> racers;      // player order; owned by the engine's object list
-    std::shared_ptr<Shader> overlayShader;
-    int eyeTextureLocation = -1;
-    std::unique_ptr<VertexBuffer> overlayQuad; // released by deinit, while the context exists
+    std::unique_ptr<FullViewQuadDrawer> placeOverlay; // the place images; released by deinit, while the context exists
     std::vector<int> places;             // -1 while racing, else the place (1 = first)
     std::vector<std::shared_ptr<Texture>> placeTextures; // images of places 1 to 4
     int finishedCount = 0;

@@ -1,17 +1,15 @@
 #include "Material.h"
 
-#include <cstdint>
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include <GL/glew.h>
-#include <btBulletCollisionCommon.h>
 
+#include "CameraManager.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "ModelData.h"
+#include "PassFlags.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -104,7 +102,7 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
     glDisable(GL_BLEND);
     renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, frameRenderState.viewDepthPrepared);
+    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, passFlags().viewDepthPrepared);
 
     model->vertexBuffer.unbind();
     model->uvBuffer.unbind();
@@ -129,7 +127,7 @@ void Material::setLightUniforms() const {
     glUniform3f(specularColorLocation, specularColor.x, specularColor.y, specularColor.z);
     glUniform2f(textureTilingLocation, textureTiling.x, textureTiling.y);
     glUniform1f(sampleDistanceLocation, shadowSampleDistance);
-    glUniform1i(sampleCountLocation, shadowSampleCountAt(frameRenderState.renderScale));
+    glUniform1i(sampleCountLocation, shadowSampleCountAt(cameraManager.getRenderScale()));
     sendRoundCasters(roundCastersLocation, roundCasterCountLocation);
 }
 
@@ -170,13 +168,15 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
         return;
     // Counted as drawn even when the shadow cache keeps the caster's depth.
     renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-    if (frameRenderState.shadowCasterCollector) {
-        frameRenderState.shadowCasterCollector->submit(*this, M);
+    if (ShadowCache* collector = passFlags().shadowCasterCollector) {
+        collector->submit(*this, M);
         return;
     }
     shadowFrameBuffer->bind();
-    drawDepth(shadowProjection * shadowView * M);
+    drawDepth(shadowProjection * shadowView * M, false);
 }
+
+void Material::drawCasterDepth(const glm::mat4& mvp) const { drawDepth(mvp, false); }
 
 void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
     if (!model || !depthProgram || !depthProgram->linked())
@@ -216,54 +216,6 @@ void Material::setTextureFilter(unsigned int min, unsigned int mag) {
 }
 
 std::shared_ptr<ModelData> Material::getModel() const { return model; }
-
-namespace {
-// Exact coordinates as a hash key; -0 and +0 are the same point.
-struct PointKey {
-    float x, y, z;
-    bool operator==(const PointKey& other) const {
-        return x == other.x && y == other.y && z == other.z;
-    }
-};
-struct PointKeyHash {
-    size_t operator()(const PointKey& key) const {
-        const auto bits = [](float value) {
-            std::uint32_t result;
-            value = value == 0.0f ? 0.0f : value;
-            std::memcpy(&result, &value, sizeof result);
-            return static_cast<size_t>(result);
-        };
-        return bits(key.x) * 73856093u ^ bits(key.y) * 19349663u ^ bits(key.z) * 83492791u;
-    }
-};
-} // namespace
-
-btTriangleMesh* Material::createTriangleMesh() const {
-    auto* mesh = new btTriangleMesh(true, true);
-    if (!model)
-        return mesh;
-    // Bullet's own duplicate removal searches every vertex so far for each new
-    // one; a hash map gives the same vertices and indices in linear time.
-    std::unordered_map<PointKey, int, PointKeyHash> indices;
-    const std::vector<glm::vec3>& positions = model->vertexBuffer.data;
-    const size_t triangleCorners = positions.size() - positions.size() % 3;
-    for (size_t i = 0; i < triangleCorners; i += 3) {
-        int corner[3];
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec3& p = positions[i + static_cast<size_t>(k)];
-            const PointKey key{p.x, p.y, p.z};
-            const auto found = indices.find(key);
-            if (found != indices.end()) {
-                corner[k] = found->second;
-            } else {
-                corner[k] = mesh->findOrAddVertex(btVector3(p.x, p.y, p.z), false);
-                indices.emplace(key, corner[k]);
-            }
-        }
-        mesh->addTriangleIndices(corner[0], corner[1], corner[2]);
-    }
-    return mesh;
-}
 
 Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath) {
     return new Material(modelPath, texturePath, "resources/shaders/ShadowMapping.vertexshader",

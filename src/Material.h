@@ -11,9 +11,8 @@
 #include "IMaterial.h"
 #include "MeshRuns.h"
 #include "PixelBounds.h"
+#include "ShadowCaster.h"
 #include "VertexArray.h"
-
-class btTriangleMesh;
 
 namespace Brisvane {
 
@@ -24,19 +23,20 @@ struct ModelData;
 // Maps clip coordinates -1..1 to shadow-map coordinates 0..1.
 extern const glm::mat4 shadowBiasMatrix;
 
-// The culling test: true when at least one corner of the box, taken to clip
-// space by mvp, has at least one of x, y, z within [-w, w). Coarse on purpose:
-// it only drops meshes that lie wholly behind the camera or far outside it.
 // How many depth comparisons soften a shadow's edge in views drawn at
 // `renderScale`: 16 at full scale, 4 below it, where the filter is most of
 // what a coarse pixel costs and the pixels are too coarse to show the finer one.
 int shadowSampleCountAt(float renderScale);
 
+// The culling test: true when at least one corner of the box, taken to clip
+// space by mvp, has at least one of x, y, z within [-w, w). Coarse on purpose:
+// it only drops meshes that lie wholly behind the camera or far outside it.
 bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, const glm::vec3& boundsMax);
 
 // A textured mesh lit by the directional light, receiving shadows from the
-// shadow map and casting shadows into it.
-class Material : public IMaterial {
+// shadow map and casting shadows into it (or handing itself, as a caster, to
+// the shadow cache).
+class Material : public IMaterial, public ShadowCaster {
 public:
     // Gets the program, the texture and (for a non-empty path) the model from
     // the caches and looks up the uniform locations once.
@@ -50,28 +50,29 @@ public:
     void draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
     // Writes the mesh's depth into the bound view, unless it is culled.
     void drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) override;
-    // Draws the mesh's depth into the shadow map with the depth program.
+    // Draws the mesh's depth into the shadow map with the depth program; in a
+    // shadow pass with a caster collector, submits itself to it instead.
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
-    // Draws the mesh's depth, and nothing else, into the bound frame buffer:
-    // the depth program with `mvp` as its "lightMVP". Counts no vertices.
-    // With `onlyVisibleRuns`, the runs of triangles wholly outside the view
-    // of `mvp` are left out.
-    void drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns = false) const;
+    // The whole mesh's depth through the depth program with `mvp` as its
+    // "lightMVP" (see drawDepth).
+    void drawCasterDepth(const glm::mat4& mvp) const override;
     // The pixels of a size x size target that the mesh can cover under `mvp`,
     // widened by `margin` (see projectedBoxPixels); empty without a model.
-    PixelRect projectedPixels(const glm::mat4& mvp, int size, int margin) const;
+    PixelRect projectedPixels(const glm::mat4& mvp, int size, int margin) const override;
     // Reloads the texture from its file with the given filters.
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
 
     // The shared mesh (empty when the model path was empty).
     std::shared_ptr<ModelData> getModel() const;
-    // A new collision mesh of the model's triangles, equal vertices merged.
-    // The caller owns it.
-    btTriangleMesh* createTriangleMesh() const;
 
     glm::vec2 textureTiling{1.0f, 1.0f}; // texture repeats along u and v
 
 private:
+    // Draws the mesh's depth, and nothing else, into the bound frame buffer:
+    // the depth program with `mvp` as its "lightMVP". Counts no vertices.
+    // With `onlyVisibleRuns`, the runs of triangles wholly outside the view
+    // of `mvp` are left out.
+    void drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const;
     // True when the view pass draws the mesh under `mvp`: it has a model, a
     // texture and a linked program and is not culled.
     bool isDrawnUnder(const glm::mat4& mvp) const;

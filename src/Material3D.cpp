@@ -12,6 +12,7 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
+#include "FullViewQuadDrawer.h"
 #include "ITexture.h"
 #include "LaunchSettings.h"
 #include "ModelData.h"
@@ -228,8 +229,7 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     volumeProgram = acquireShader(vertexShaderPath, fragmentShaderPath, geometryShaderPath);
     lightProgram = acquireShader("resources/shaders/VolumeLightRendering.vertexshader",
                                  "resources/shaders/VolumeLightRendering.fragmentshader", "");
-    compositionProgram = acquireShader("resources/shaders/Passthrough.vertexshader",
-                                       "resources/shaders/Passthrough.fragmentshader", "");
+    composition = std::make_unique<FullViewQuadDrawer>();
     sliceQuad = std::make_unique<VertexBuffer>(fullViewQuad());
     if (!modelPath.empty())
         model = acquireModel(modelPath);
@@ -241,7 +241,6 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
 
     volumeLocations = lookUp(*volumeProgram);
     lightLocations = lookUp(*lightProgram);
-    eyeTextureLocation = compositionProgram->uniformLocation("eyeTexture");
     // The most slices a stack can have (at the largest rate share of 10 a
     // unit, 1 down to -1), so that no frame grows the list, whatever the view
     // and the scale.
@@ -282,7 +281,7 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     if (!volumeTexture || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
     // The wool needs all three of its programs.
-    if (!volumeProgram->linked() || !lightProgram->linked() || !compositionProgram->linked())
+    if (!volumeProgram->linked() || !lightProgram->linked() || !composition->ready())
         return;
     PlayerView& view = cameraManager.viewOf(player);
     // The views' targets grow with the window; the eye buffer follows.
@@ -304,7 +303,7 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
 }
 
 WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
-    const float renderScale = frameRenderState.renderScale;
+    const float renderScale = cameraManager.getRenderScale();
     WoolDraw wool;
     wool.M = M;
     wool.V = V;
@@ -462,15 +461,8 @@ void Material3D::compositeFur(FrameBuffer& view, const PixelRect& region) {
     setViewport(0, 0, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
     setScissor(region);
-    compositionProgram->bind();
-    eyeTexture->bind(0);
-    glUniform1i(eyeTextureLocation, 0);
-
-    sliceQuad->bind();
-    const GLsizei count = static_cast<GLsizei>(sliceQuad->data.size());
-    renderedVertices += count;
-    glDrawArrays(GL_TRIANGLES, 0, count);
-    sliceQuad->unbind();
+    renderedVertices += composition->vertexCount();
+    composition->draw(*eyeTexture);
 }
 
 } // namespace Brisvane

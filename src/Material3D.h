@@ -13,6 +13,7 @@
 namespace Brisvane {
 
 class FrameBuffer;
+class FullViewQuadDrawer;
 class RenderTexture;
 struct PlayerView;
 class Shader;
@@ -173,7 +174,7 @@ private:
 
     std::shared_ptr<Shader> volumeProgram;
     std::shared_ptr<Shader> lightProgram;
-    std::shared_ptr<Shader> compositionProgram;
+    std::unique_ptr<FullViewQuadDrawer> composition; // the eye buffer onto the view
     std::shared_ptr<ModelData> model;
     std::shared_ptr<Texture3D> volumeTexture;
     std::unique_ptr<RenderTexture> lightTexture;
@@ -183,7 +184,6 @@ private:
     std::unique_ptr<VertexBuffer> sliceQuad;
     Locations volumeLocations;
     Locations lightLocations;
-    int eyeTextureLocation = -1;
     std::vector<float> slices; // this draw's slice positions, kept to reuse the storage
 };
 

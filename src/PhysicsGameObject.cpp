@@ -4,8 +4,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "CollisionMesh.h"
 #include "Engine.h"
 #include "Material.h"
+#include "ModelData.h"
 #include "Transform.h"
 
 namespace Brisvane {
@@ -60,7 +62,11 @@ void PhysicsGameObject::installShape(btCollisionShape* shape, btTriangleMesh* me
 }
 
 bool PhysicsGameObject::installMeshShape(const Material& material) {
-    std::unique_ptr<btTriangleMesh> mesh(material.createTriangleMesh());
+    // The triangles are built here from the drawn mesh's positions: drawing
+    // knows nothing of Bullet.
+    static const std::vector<glm::vec3> noPositions;
+    const std::shared_ptr<ModelData> model = material.getModel();
+    std::unique_ptr<btTriangleMesh> mesh(createCollisionMesh(model ? model->vertexBuffer.data : noPositions));
     // A BVH over no triangles has no bounds; the body keeps its sphere instead.
     if (mesh->getNumTriangles() == 0)
         return false;

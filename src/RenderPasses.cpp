@@ -7,6 +7,7 @@
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
+#include "PassFlags.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
 #include "RoundCasters.h"
@@ -109,9 +110,10 @@ void renderShadowPass(const SceneDrawing& scene) {
     glPolygonOffset(4.0f, 0.0f);
 
     if (shadowCache && frameRenderState.shortcuts.cachedStaticShadows) {
-        frameRenderState.shadowCasterCollector = shadowCache;
-        scene.shadowCasters();
-        frameRenderState.shadowCasterCollector = nullptr;
+        {
+            const PassFlagsScope collecting = PassFlagsScope::shadowPass(shadowCache);
+            scene.shadowCasters();
+        }
         shadowCache->render(*shadowFrameBuffer, lightProjection * lightView);
         return;
     }
@@ -154,9 +156,8 @@ void renderPlayerViews(const SceneDrawing& scene) {
             view.frameBuffer->bind();
             scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
-        frameRenderState.viewDepthPrepared = depthPrepared;
+        const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared);
         scene.playerView(player);
-        frameRenderState.viewDepthPrepared = false;
     }
 }
 

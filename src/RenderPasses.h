@@ -5,7 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "FrameRenderState.h" // the shortcuts and per-frame state the passes share with the materials
+#include "FrameRenderState.h" // the shortcuts the passes share with the materials
 
 namespace Brisvane {
 

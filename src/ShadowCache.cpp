@@ -5,7 +5,6 @@
 #include <GL/glew.h>
 
 #include "FrameProfiler.h"
-#include "Material.h"
 
 namespace Brisvane {
 
@@ -20,23 +19,22 @@ ShadowCache::ShadowCache(int mapSize)
     : keptDepth(mapSize, mapSize, RenderTexture::depthKind), keptBuffer(nullptr, &keptDepth, "the shadow map's kept copy"), size(mapSize) {
     previousCasters.reserve(expectedCasters);
     currentCasters.reserve(expectedCasters);
-    movingMaterials.reserve(expectedCasters);
+    movingCasters.reserve(expectedCasters);
     previousMovingRects.reserve(expectedCasters);
     currentMovingRects.reserve(expectedCasters);
 }
 
-void ShadowCache::submit(const Material& material, const glm::mat4& model) {
-    currentCasters.push_back({&material, model});
+void ShadowCache::submit(const ShadowCaster& caster, const glm::mat4& model) {
+    currentCasters.push_back({&caster, model});
 }
 
-void ShadowCache::forget(const Material& material) {
-    movingMaterials.erase(std::remove(movingMaterials.begin(), movingMaterials.end(), &material),
-                          movingMaterials.end());
+void ShadowCache::forget(const ShadowCaster& caster) {
+    movingCasters.erase(std::remove(movingCasters.begin(), movingCasters.end(), &caster), movingCasters.end());
     valid = false;
 }
 
-bool ShadowCache::isMoving(const Material* material) const {
-    return std::find(movingMaterials.begin(), movingMaterials.end(), material) != movingMaterials.end();
+bool ShadowCache::isMoving(const ShadowCaster* caster) const {
+    return std::find(movingCasters.begin(), movingCasters.end(), caster) != movingCasters.end();
 }
 
 bool ShadowCache::markMovingCasters() {
@@ -44,23 +42,23 @@ bool ShadowCache::markMovingCasters() {
     const size_t common = std::min(previousCasters.size(), currentCasters.size());
     for (size_t i = 0; i < common; ++i) {
         const Caster& now = currentCasters[i];
-        if (previousCasters[i].material == now.material && previousCasters[i].model != now.model &&
-            !isMoving(now.material)) {
-            movingMaterials.push_back(now.material);
+        if (previousCasters[i].caster == now.caster && previousCasters[i].model != now.model &&
+            !isMoving(now.caster)) {
+            movingCasters.push_back(now.caster);
             started = true;
         }
     }
     for (Caster& caster : currentCasters)
-        caster.moving = isMoving(caster.material);
+        caster.moving = isMoving(caster.caster);
     return started;
 }
 
 bool ShadowCache::keptDepthMatches(const glm::mat4& lightViewProjection) const {
     if (!valid || keptLightViewProjection != lightViewProjection || previousCasters.size() != currentCasters.size())
         return false;
-    // Casters that came, went or changed their material change the resting shadows.
+    // Casters that came, went or gave their place to others change the resting shadows.
     for (size_t i = 0; i < currentCasters.size(); ++i)
-        if (previousCasters[i].material != currentCasters[i].material)
+        if (previousCasters[i].caster != currentCasters[i].caster)
             return false;
     return true;
 }
@@ -81,7 +79,7 @@ void ShadowCache::rebuild(FrameBuffer& shadowMap, const glm::mat4& lightViewProj
         PassTimer timer(FramePass::ShadowCasters);
         for (const Caster& caster : currentCasters)
             if (!caster.moving)
-                caster.material->drawDepth(lightViewProjection * caster.model);
+                caster.caster->drawCasterDepth(lightViewProjection * caster.model);
     }
     PassTimer timer(FramePass::ShadowClear);
     copyKeptDepth(shadowMap, {0, 0, size, size});
@@ -94,7 +92,7 @@ void ShadowCache::drawMovingCasters(FrameBuffer& shadowMap, const glm::mat4& lig
     shadowMap.bind();
     for (const Caster& caster : currentCasters)
         if (caster.moving)
-            caster.material->drawDepth(lightViewProjection * caster.model);
+            caster.caster->drawCasterDepth(lightViewProjection * caster.model);
 }
 
 void ShadowCache::render(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection) {
@@ -105,7 +103,7 @@ void ShadowCache::render(FrameBuffer& shadowMap, const glm::mat4& lightViewProje
     for (const Caster& caster : currentCasters)
         if (caster.moving)
             currentMovingRects.push_back(
-                caster.material->projectedPixels(lightViewProjection * caster.model, size, casterMargin));
+                caster.caster->projectedPixels(lightViewProjection * caster.model, size, casterMargin));
 
     if (restoreOnly) {
         PassTimer timer(FramePass::ShadowClear);

@@ -7,10 +7,9 @@
 #include "FrameBuffer.h"
 #include "PixelBounds.h"
 #include "RenderTexture.h"
+#include "ShadowCaster.h"
 
 namespace Brisvane {
-
-class Material;
 
 // Keeps the shadow-map depth of the casters that stand still, so that a frame
 // only redraws the casters that move. The casters of a frame are submitted in
@@ -24,7 +23,8 @@ class Material;
 // The depth test keeps the nearest depth whatever the order of the draws, so
 // the shadow map ends up exactly as if every caster had been drawn into it.
 // A caster counts as moving from the first frame its matrix changes on.
-// Only casters drawn by a Material are known to the cache.
+// The cache knows the casters only as ShadowCasters (in the game, the lit
+// meshes' Materials, which submit themselves during the shadow pass).
 class ShadowCache {
 public:
     // Creates the kept depth at the shadow map's size; needs the GL context.
@@ -32,30 +32,30 @@ public:
     ShadowCache(const ShadowCache&) = delete;
     ShadowCache& operator=(const ShadowCache&) = delete;
 
-    // Records one caster of this frame: its material and model matrix.
-    void submit(const Material& material, const glm::mat4& model);
+    // Records one caster of this frame and its model matrix.
+    void submit(const ShadowCaster& caster, const glm::mat4& model);
     // Brings `shadowMap` (the target of every earlier render call) up to date
     // for this frame's casters, seen through lightViewProjection, and starts
     // the next frame.
     void render(FrameBuffer& shadowMap, const glm::mat4& lightViewProjection);
     // Forgets the kept depth: the next render draws everything again.
     void invalidate() { valid = false; }
-    // Forgets a material that is going away (a new one may later get its
-    // address): its caster no longer counts as moving, and the kept depth,
-    // which may hold its shadow, is drawn again.
-    void forget(const Material& material);
+    // Forgets a caster that is going away (a new one may later get its
+    // address): it no longer counts as moving, and the kept depth, which may
+    // hold its shadow, is drawn again.
+    void forget(const ShadowCaster& caster);
 
     // How many times the kept depth has been drawn (for measurements).
     int rebuildCount() const { return rebuilds; }
 
 private:
     struct Caster {
-        const Material* material = nullptr;
+        const ShadowCaster* caster = nullptr;
         glm::mat4 model{1.0f};
         bool moving = false; // set once per frame by markMovingCasters
     };
 
-    bool isMoving(const Material* material) const;
+    bool isMoving(const ShadowCaster* caster) const;
     // Compares this frame's casters with the last: a caster whose model matrix
     // changed counts as moving from now on. Flags every caster that counts as
     // moving; true when one started to move this frame (its old shadow is in
@@ -73,7 +73,7 @@ private:
     FrameBuffer keptBuffer;
     int size;
     std::vector<Caster> previousCasters, currentCasters;
-    std::vector<const Material*> movingMaterials;
+    std::vector<const ShadowCaster*> movingCasters;
     std::vector<PixelRect> previousMovingRects, currentMovingRects;
     glm::mat4 keptLightViewProjection{1.0f};
     bool valid = false;

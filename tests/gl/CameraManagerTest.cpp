@@ -194,7 +194,6 @@ TEST_F(ViewsFixture, AddViewBuildsTargetsAtTheRenderTargetSize) {
     PlayerView& view = cameraManager.addView(nullptr, glm::mat4(2.0f), glm::mat4(3.0f), 0);
     EXPECT_EQ(view.viewMatrix, glm::mat4(2.0f));
     EXPECT_EQ(view.projectionMatrix, glm::mat4(3.0f));
-    ASSERT_EQ(view.quad->data, fullViewQuad());
 
     for (const RenderTexture* texture : {view.colourTexture.get(), view.depthTexture.get()}) {
         glBindTexture(GL_TEXTURE_2D, texture->id);

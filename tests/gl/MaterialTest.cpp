@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include <GL/glew.h>
-#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include "CameraManager.h"
@@ -226,29 +225,3 @@ TEST_F(ShadowScene, TextureFilterReloadsTheSharedTexture) {
     EXPECT_EQ(texture->name, texturePath);
 }
 
-TEST_F(ShadowScene, CollisionMeshMergesEqualCorners) {
-    auto* cube = static_cast<Material*>(litMaterial("cube", boxObj({0, 0, 0}, {2, 1, 1}), solidBmp(4, 4, 9, 9, 9)));
-    addObject(cube);
-    std::unique_ptr<btTriangleMesh> mesh(cube->createTriangleMesh());
-    EXPECT_EQ(mesh->getNumTriangles(), 12);
-    EXPECT_TRUE(mesh->getUse32bitIndices());
-    EXPECT_TRUE(mesh->getUse4componentVertices());
-
-    const unsigned char* vertexBase = nullptr;
-    const unsigned char* indexBase = nullptr;
-    int vertexCount = 0, stride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType, indexType;
-    mesh->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, stride, &indexBase, indexStride,
-                                           faces, indexType);
-    EXPECT_EQ(vertexCount, 8);
-    // Each triangle's corners are the model's corners, in order.
-    const std::vector<glm::vec3>& positions = cube->getModel()->vertexBuffer.data;
-    for (int t = 0; t < faces; ++t) {
-        const auto* index = reinterpret_cast<const unsigned int*>(indexBase + t * indexStride);
-        for (int k = 0; k < 3; ++k) {
-            const auto* v = reinterpret_cast<const float*>(vertexBase + index[k] * static_cast<unsigned>(stride));
-            EXPECT_EQ(glm::vec3(v[0], v[1], v[2]), positions[static_cast<size_t>(t * 3 + k)]);
-        }
-    }
-    mesh->unLockReadOnlyVertexBase(0);
-}

@@ -1,5 +1,6 @@
 #include "RenderStateSnapshot.h"
 
+#include "CameraManager.h"
 #include "RenderPasses.h"
 
 namespace testsupport {
@@ -20,6 +21,7 @@ RenderStateSnapshot RenderStateSnapshot::current() {
     snapshot.minFilter = Brisvane::minFilter;
     snapshot.magFilter = Brisvane::magFilter;
     snapshot.frame = Brisvane::frameRenderState;
+    snapshot.renderScale = Brisvane::cameraManager.getRenderScale();
     return snapshot;
 }
 
@@ -38,6 +40,7 @@ void RenderStateSnapshot::apply() const {
     Brisvane::minFilter = minFilter;
     Brisvane::magFilter = magFilter;
     Brisvane::frameRenderState = frame;
+    Brisvane::cameraManager.setRenderScale(renderScale);
 }
 
 } // namespace testsupport

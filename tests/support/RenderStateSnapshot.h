@@ -8,10 +8,10 @@
 namespace testsupport {
 
 // Everything the render passes read besides the objects and the views: the
-// light, the debug keys' render settings and the frame's render state. Tests
-// that change any of it take a snapshot first and apply it afterwards.
-// Applying it sets the render scale without resizing views: do it when no
-// view exists, or set the scale through the camera manager.
+// light, the debug keys' render settings, the frame's render state and the
+// camera manager's render scale. Tests that change any of it take a snapshot
+// first and apply it afterwards. Applying it sets the render scale through
+// the camera manager, so views that still exist follow it.
 struct RenderStateSnapshot {
     // The values the globals hold now.
     static RenderStateSnapshot current();
@@ -32,6 +32,7 @@ struct RenderStateSnapshot {
     unsigned int minFilter = 0;
     unsigned int magFilter = 0;
     Brisvane::FrameRenderState frame; // one value: a field added there is saved too
+    float renderScale = 1.0f;
 };
 
 } // namespace testsupport

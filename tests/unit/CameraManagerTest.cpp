@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CameraManager.h"
+#include "FullViewQuadDrawer.h"
 
 using namespace Brisvane;
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <glm/gtx/string_cast.hpp>
 
+#include "CameraManager.h"
 #include "RenderPasses.h"
 #include "RenderStateSnapshot.h"
-#include "ShadowCache.h"
 
 using namespace Brisvane;
 
@@ -57,10 +57,10 @@ const ChangedValue changedValues[] = {
     VALUE(frameRenderState.shortcuts.skipCoveredViews, !frameRenderState.shortcuts.skipCoveredViews),
     VALUE(frameRenderState.shortcuts.copiedComposition, !frameRenderState.shortcuts.copiedComposition),
     VALUE(frameRenderState.shortcuts.culledMeshRuns, !frameRenderState.shortcuts.culledMeshRuns),
-    VALUE(frameRenderState.renderScale, 0.5f),
     VALUE(frameRenderState.passTiming, !frameRenderState.passTiming),
-    VALUE(frameRenderState.viewDepthPrepared, !frameRenderState.viewDepthPrepared),
-    VALUE(frameRenderState.shadowCasterCollector, reinterpret_cast<ShadowCache*>(&frameRenderState)),
+    // Kept by the camera manager, which no view needs for it here.
+    ChangedValue{"cameraManager.renderScale", [] { return print(cameraManager.getRenderScale()); },
+                 [] { cameraManager.setRenderScale(0.5f); }},
 };
 
 #undef VALUE
