@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "HBGameManager.h"
+#include "DebugKeys.h"
+#include "RaceResults.h"
 #include "RenderPasses.h"
+#include "StatusTitle.h"
 #include "TestSupport.h"
 
 using namespace Brisvane;
@@ -62,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FinishCheck : public ::testing::Test {
 protected:
-    void SetUp() override { game.resetRace(3); }
+    void SetUp() override { results.reset(3); }
     // One check with the flag of the area cases above.
     std::string check(const std::vector<glm::vec3>& positions, float now) {
         CapturedStream out(CapturedStream::out);
-        game.recordFinishers(positions, flag, extent, now);
+        results.recordFinishers(positions, flag, extent, now);
         return out.text();
     }
-    HBGameManager game;
+    RaceResults results;
     const glm::vec3 flag{100.0f, -14.0f, 30.0f};
     const glm::vec3 extent{4.0f, 3.0f, 2.0f};
     const glm::vec3 inside{100.0f, -14.0f, 30.0f};
@@ -77,18 +79,18 @@ protected:
 };
 
 TEST_F(FinishCheck, NewRaceHasNobodyFinished) {
-    EXPECT_EQ(game.finishTimes, (std::vector<float>{0.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(game.places, (std::vector<int>{-1, -1, -1}));
-    EXPECT_EQ(game.finishedCount, 0);
+    EXPECT_EQ(results.finishTimes(), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(results.places(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(results.finishedCount(), 0);
 }
 
 TEST_F(FinishCheck, SameFrameFinishersAreRankedByPlayerIndexAndAnnounced) {
     EXPECT_EQ(check({outside, inside, inside}, 42.5f),
               "### PLACE 1###\nPlayer 2 reached the finish line in 42.5seconds!\n"
               "### PLACE 2###\nPlayer 3 reached the finish line in 42.5seconds!\n");
-    EXPECT_EQ(game.places, (std::vector<int>{-1, 1, 2}));
-    EXPECT_EQ(game.finishTimes, (std::vector<float>{0.0f, 42.5f, 42.5f}));
-    EXPECT_EQ(game.finishedCount, 2);
+    EXPECT_EQ(results.places(), (std::vector<int>{-1, 1, 2}));
+    EXPECT_EQ(results.finishTimes(), (std::vector<float>{0.0f, 42.5f, 42.5f}));
+    EXPECT_EQ(results.finishedCount(), 2);
 }
 
 TEST_F(FinishCheck, PlacesNeverChangeOnceGiven) {
@@ -98,8 +100,8 @@ TEST_F(FinishCheck, PlacesNeverChangeOnceGiven) {
               "### PLACE 2###\nPlayer 1 reached the finish line in 12.25seconds!\n"
               "### PLACE 3###\nPlayer 3 reached the finish line in 12.25seconds!\n");
     EXPECT_EQ(check({inside, inside, inside}, 20.0f), "");
-    EXPECT_EQ(game.places, (std::vector<int>{2, 1, 3}));
-    EXPECT_EQ(game.finishTimes, (std::vector<float>{12.25f, 10.0f, 12.25f}));
+    EXPECT_EQ(results.places(), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(results.finishTimes(), (std::vector<float>{12.25f, 10.0f, 12.25f}));
 }
 
 TEST(SamplingMethodName, NamesTheSixFiltersAndNothingElse) {
