@@ -38,6 +38,7 @@ struct ObstaclePlacement : Placement {
     ObstacleKind kind;
 };
 
+// An obstacle of `kind` standing at `position`, turned and drawn at `scale`.
 constexpr ObstaclePlacement placed(ObstacleKind kind, Vec3 position, Rotation rotation, Vec3 scale) {
     return {{position, rotation, scale}, kind};
 }

@@ -135,6 +135,10 @@ constexpr bool rowsInKindOrder() {
 }
 static_assert(rowsInKindOrder(), "obstacleKinds holds one row per ObstacleKind, in its order");
 
+// The row of `kind`, which must be one of the kinds built as `builtAs`: a
+// class asked to build another class's kind stops with an assertion.
+const ObstacleKindRow& obstacleRowOf(ObstacleClass builtAs, ObstacleKind kind);
+
 // The model's and the texture's paths as the game loads them, relative to the
 // working directory.
 std::string obstacleModelPath(const ObstacleKindRow& row);

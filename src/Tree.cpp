@@ -6,7 +6,7 @@ namespace Brisvane {
 
 Tree::Tree(ObstacleKind kind, float sx, float sy, float sz, const glm::mat4& placement)
     : PhysicsGameObject(sx, sy, sz) {
-    buildObstacleBody(*this, obstacleRow(kind), placement);
+    buildObstacleBody(*this, obstacleRowOf(ObstacleClass::tree, kind), placement);
 }
 
 Tree::~Tree() = default;

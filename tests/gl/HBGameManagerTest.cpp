@@ -20,6 +20,7 @@
 
 #include "BmpImage.h"
 #include "CameraManager.h"
+#include "DebugKeys.h"
 #include "DrivingLine.h"
 #include "Engine.h"
 #include "Flag.h"
@@ -576,6 +577,17 @@ TEST(RaceCourse, SteeringStraightAtTheFinishIsNoShortcut) {
             EXPECT_GE(straightOn, alongTheRoute);
         }
     }
+}
+
+// Building the course installs the debug keys as the window's key callback,
+// once: the race's frames leave whatever callback the window has since been
+// given in place.
+TEST(DebugKeysOfTheRace, InstalledOnceWhenTheCourseIsBuilt) {
+    Race race(1);
+    ASSERT_TRUE(race.started);
+    EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &keyCallback);
+    race.frame(0.1);
+    EXPECT_EQ(glfwSetKeyCallback(window, keyCallback), nullptr) << "a frame installed it again";
 }
 
 } // namespace

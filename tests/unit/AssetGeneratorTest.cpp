@@ -251,6 +251,13 @@ TEST(ObstacleCatalogue, RowsAreConsistent) {
     }
 }
 
+// A class builds only its own kinds: a tree of the barn's row is refused.
+TEST(ObstacleCatalogueDeathTest, AClassIsGivenOnlyItsOwnKinds) {
+    EXPECT_EQ(&Brisvane::obstacleRowOf(Brisvane::ObstacleClass::tree, Brisvane::ObstacleKind::treeStump),
+              &Brisvane::obstacleRow(Brisvane::ObstacleKind::treeStump));
+    EXPECT_DEATH(Brisvane::obstacleRowOf(Brisvane::ObstacleClass::tree, Brisvane::ObstacleKind::barn), "builtAs");
+}
+
 // ---------------------------------------------------------------------------
 // Cost
 
