@@ -4,8 +4,8 @@
 // looks like (its model and texture), how it collides and moves, and the
 // parts it carries. The game builds its obstacles from these rows, the asset
 // generator writes a model for every row's file and the preview draws them,
-// so a new kind of obstacle is one row here and one model builder in the
-// generator.
+// so a new kind of an existing obstacle class is one row here and one model
+// builder in the generator.
 
 #include <cstddef>
 #include <string>
