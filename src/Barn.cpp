@@ -1,12 +1,12 @@
 #include "Barn.h"
 
-#include "FixedBody.h"
+#include "CourseBody.h"
+#include "ObstacleCatalogue.h"
 
 namespace Brisvane {
 
 Barn::Barn(float sx, float sy, float sz, const glm::mat4& placement) : PhysicsGameObject(sx, sy, sz) {
-    buildFixedBody(*this, "resources/models/barn.obj", "resources/texures/barn_textur.bmp", placement,
-                   FixedShape::modelMesh);
+    buildObstacleBody(*this, obstacleRow(ObstacleKind::barn), placement);
 }
 
 Barn::~Barn() = default;

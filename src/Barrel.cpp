@@ -1,12 +1,12 @@
 #include "Barrel.h"
 
-#include "FixedBody.h"
+#include "CourseBody.h"
+#include "ObstacleCatalogue.h"
 
 namespace Brisvane {
 
 Barrel::Barrel(float sx, float sy, float sz, const glm::mat4& placement) : PhysicsGameObject(sx, sy, sz) {
-    buildFixedBody(*this, "resources/models/barrel.obj", "resources/texures/stuff_texture.bmp", placement,
-                   FixedShape::defaultSphere);
+    buildObstacleBody(*this, obstacleRow(ObstacleKind::barrel), placement);
 }
 
 Barrel::~Barrel() = default;

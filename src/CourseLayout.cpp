@@ -5,9 +5,11 @@
 namespace Brisvane::CourseLayout {
 
 glm::mat4 placementMatrix(const Placement& placement) {
-    const Vec3& p = placement.position;
+    return placementMatrix(placement.position, placement.rotation);
+}
+
+glm::mat4 placementMatrix(const Vec3& p, const Rotation& r) {
     glm::mat4 m = translate(glm::mat4(1.0f), p.x, p.y, p.z);
-    const Rotation& r = placement.rotation;
     if (isRotated(r))
         m = rotate(m, r.degrees, r.axis.x, r.axis.y, r.axis.z);
     return m;

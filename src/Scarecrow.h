@@ -2,19 +2,19 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "ObstacleCatalogue.h"
 #include "PhysicsGameObject.h"
 
 namespace Brisvane {
 
 // A scarecrow part colliding with its own (unscaled) triangles: sheep cannot
-// push it, but can spin it about the vertical axis. The post and body (kind 1)
-// carries the arms (kind 2) as a child.
+// push it, but can spin it about the vertical axis. The post and body
+// carries the arms as a child.
 class Scarecrow : public PhysicsGameObject {
 public:
-    // kind 1 the post and body, 2 the arms; any other kind
-    // builds the post and body.
+    // kind: ObstacleKind::scarecrowPost or scarecrowArms.
     // Drawn at scale (sx, sy, sz); the body is placed at `placement`.
-    Scarecrow(int kind, float sx, float sy, float sz, const glm::mat4& placement);
+    Scarecrow(ObstacleKind kind, float sx, float sy, float sz, const glm::mat4& placement);
     // Deletes the children with it (the post's arms).
     ~Scarecrow() override;
 };

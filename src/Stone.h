@@ -2,6 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "ObstacleCatalogue.h"
 #include "PhysicsGameObject.h"
 
 namespace Brisvane {
@@ -9,9 +10,9 @@ namespace Brisvane {
 // A rock, fixed in place, colliding as the sphere of its scale.
 class Stone : public PhysicsGameObject {
 public:
-    // kind 1 or 2 picks that rock model, any other kind the third.
+    // kind: ObstacleKind::boulder, slab or crag.
     // Drawn at scale (sx, sy, sz); the body is placed at `placement`.
-    Stone(int kind, float sx, float sy, float sz, const glm::mat4& placement);
+    Stone(ObstacleKind kind, float sx, float sy, float sz, const glm::mat4& placement);
     ~Stone() override;
 };
 

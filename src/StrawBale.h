@@ -6,16 +6,14 @@
 
 namespace Brisvane {
 
-// The body of a straw bale: heavy, slowed by damping, turning only half as
-// readily as it is pushed and falling more gently than the world's gravity.
+// What slows a straw bale and how it falls, beyond its catalogue row (its
+// mass, inertia and turning): damped, falling more gently than the world's
+// gravity, sliding easily.
 namespace StrawBaleTuning {
-constexpr float mass = 30.0f;
-constexpr float inertia = 0.1f;        // local inertia along each axis
 constexpr float linearDamping = 0.5f;
 constexpr float angularDamping = 0.9f;
 constexpr float gravity = -5.0f;       // its own, replacing the world's
 constexpr float friction = 0.1f;
-constexpr float angularFactor = 0.5f;  // along each axis
 } // namespace StrawBaleTuning
 
 // A heavy bale of straw, the one loose obstacle: a box of the model's size that

@@ -2,6 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "ObstacleCatalogue.h"
 #include "PhysicsGameObject.h"
 
 namespace Brisvane {
@@ -10,10 +11,9 @@ namespace Brisvane {
 // triangles.
 class Tree : public PhysicsGameObject {
 public:
-    // kind 1 a whole tree, 2 a stump, 3 a fallen trunk; any other
-    // kind is not a tree model and builds a whole tree.
+    // kind: ObstacleKind::tree, treeStump or treeTrunk.
     // Drawn at scale (sx, sy, sz); the body is placed at `placement`.
-    Tree(int kind, float sx, float sy, float sz, const glm::mat4& placement);
+    Tree(ObstacleKind kind, float sx, float sy, float sz, const glm::mat4& placement);
     ~Tree() override;
 };
 

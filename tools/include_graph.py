@@ -20,9 +20,11 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 
 # Lowest first. A name stands for its .h and .cpp, unless it ends in .h or .cpp.
 LAYERS = [
-    ("base", "maths, the course layout, the race's route and standings, the glyph atlas's layout, command line, "
-             "console, the engine's shared state (declarations only), input and sound, the render-scale governor",
-     ["Transform", "CourseLayout", "CourseRoute", "RaceStandings", "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
+    ("base", "maths, the course layout and its obstacle catalogue, the race's route, results and standings, the "
+             "window title, the glyph atlas's layout, command line, console, the engine's shared state (declarations "
+             "only), input and sound, the render-scale governor",
+     ["Transform", "CourseLayout", "ObstacleCatalogue", "CourseRoute", "RaceResults", "RaceStandings", "StatusTitle",
+      "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
       "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
@@ -40,9 +42,9 @@ LAYERS = [
     ("physics objects", "game objects with a Bullet body",
      ["CollisionMesh", "PhysicsGameObject"]),
     ("course content", "the ground, the obstacles, the sheep and their dust",
-     ["FixedBody", "Ground", "Barn", "Barrel", "Flag", "Scarecrow", "Stone", "StrawBale", "Tree", "Leg",
+     ["CourseBody", "Ground", "Barn", "Barrel", "Flag", "Scarecrow", "Stone", "StrawBale", "Tree", "Leg",
       "Sheep", "ParticleEmitter"]),
-    ("game", "the race", ["HBGameManager", "RaceDisplay", "CourseMap"]),
+    ("game", "the race", ["HBGameManager", "CourseBuilder", "DebugKeys", "RaceDisplay", "CourseMap"]),
     ("program", "the entry point", ["main.cpp"]),
 ]
 

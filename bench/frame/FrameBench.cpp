@@ -289,9 +289,9 @@ void stage(Moment moment, Brisvane::HBGameManager& game, const Brisvane::CourseR
         return;
     staging::placeRacersOnRoute(game, route, midCourseShare, sheepSpacing);
     if (moment == Moment::AfterFinish) {
-        const glm::vec3 finish = game.finishFlag->getPosition();
+        const glm::vec3 finish = game.finishFlag()->getPosition();
         const Brisvane::CourseRoute::Sample& gate = staging::sampleAt(route, route.placeOf(finish.x, finish.z).distance);
-        staging::placeRacer(*game.racers[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), gate.tangent);
+        staging::placeRacer(*game.racers()[0], finish + glm::vec3(0.0f, 1.0f, 0.0f), gate.tangent);
     }
 }
 
@@ -375,7 +375,7 @@ int measureGame(const Options& options) {
                      players, momentName(moment), scaleText(Brisvane::renderScaleGovernor.scale()).c_str(),
                      settleSeconds);
         timeAlternately(scales, options.warmup, false);
-        if (moment == Moment::AfterFinish && game.places[0] != 1)
+        if (moment == Moment::AfterFinish && game.places()[0] != 1)
             fail("player 1's sheep was put into the finish area but the game did not rank it");
         const std::vector<Series> timed = timeAlternately(scales, options.frames, false);
         const Series& full = timed[0];

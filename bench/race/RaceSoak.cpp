@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         const long before = allocations.load();
         for (int i = 0; i < players; ++i) {
             const testsupport::DriverKeys keys =
-                drivers[i].drive(*game.racers[i], game.places[i] > 0, static_cast<float>(dt));
+                drivers[i].drive(*game.racers()[i], game.places()[i] > 0, static_cast<float>(dt));
             input.setPlayerKeys(i, keys.forward, keys.side);
         }
         Brisvane::runFrame(dt);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             lastReport = now;
             std::printf("%5.0f s: %ld frames, %d of %d finished, resident %ld kB, %ld allocations in the last %ld "
                         "frames\n",
-                        now - start, frames, game.finishedCount, players, testsupport::residentKilobytes(),
+                        now - start, frames, game.finishedCount(), players, testsupport::residentKilobytes(),
                         windowAllocations, windowFrames);
             windowFrames = windowAllocations = 0;
             std::fflush(stdout);

@@ -35,8 +35,8 @@ std::vector<Obstacle> courseObstacles() {
         obstacles.push_back({flat(bale.position), std::hypot(Dim::baleHalfLength, Dim::baleHalfDepth)});
     for (const Layout::Placement& scarecrow : Layout::scarecrows)
         obstacles.push_back({flat(scarecrow.position), Dim::scarecrowPostRadius});
-    for (const Layout::Placement& tree : Layout::trees) {
-        if (tree.kind != 3) {
+    for (const Layout::ObstaclePlacement& tree : Layout::trees) {
+        if (tree.kind != Brisvane::ObstacleKind::treeTrunk) {
             obstacles.push_back({flat(tree.position), Dim::treeRootRadius});
             continue;
         }

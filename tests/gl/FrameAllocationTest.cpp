@@ -28,7 +28,7 @@ protected:
     // enough to raise dust.
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
-            for (Brisvane::Sheep* sheep : game.racers) {
+            for (Brisvane::Sheep* sheep : game.racers()) {
                 sheep->body->activate(true);
                 sheep->body->setLinearVelocity(btVector3(0.0f, -1.0f, -12.0f));
             }

@@ -12,6 +12,7 @@
 
 #include "ConsoleInput.h"
 #include "CubemapTexture.h"
+#include "Generators.h"
 #include "GlTestContext.h"
 #include "ObjReader.h"
 #include "TestSupport.h"
@@ -21,9 +22,13 @@ using namespace Brisvane;
 
 namespace {
 
-const char* const models[] = {"sheep_body", "sheep_leg", "ground",  "barn",      "barrel", "flag",
-                              "scarecrow_body", "scarecrow_arms", "stone_1", "stone_2", "stone_3",
-                              "strawBale", "tree", "tree_stump", "tree_trunk", "skybox", "duck"};
+// The model files: the generator's list, the ground and the sky box.
+std::vector<std::string> modelFiles() {
+    std::vector<std::string> files = assetgen::generatedModelFiles();
+    files.push_back("ground.obj");
+    files.push_back("skybox.obj");
+    return files;
+}
 const char* const bitmaps[] = {"Fur0011_1_M", "leg_texture", "ground_texture", "barn_textur", "stuff_texture",
                                "flag_texture", "scarecrow", "woodTexture", "stone_texture", "mix_texture",
                                "duck", "1", "2", "3", "4"};
@@ -37,8 +42,8 @@ protected:
 };
 
 TEST_F(GeneratedAssets, EveryModelReadsWithoutComplaint) {
-    for (const char* name : models) {
-        const std::string path = std::string("resources/models/") + name + ".obj";
+    for (const std::string& name : modelFiles()) {
+        const std::string path = "resources/models/" + name;
         std::vector<glm::vec3> positions, normals;
         std::vector<glm::vec2> uvs;
         testsupport::CapturedStream capture(testsupport::CapturedStream::out);

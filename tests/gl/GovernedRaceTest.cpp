@@ -190,13 +190,13 @@ TEST(GovernedRace, FourPlayersAreSimulatedEveryFrameAfterTheFirstSecond) {
     double previous = Brisvane::runLoopFrame(0.0);
     const double raceStart = previous;
     float scale = Brisvane::cameraManager.getRenderScale();
-    while (game.finishedCount < players && previous - raceStart < raceLimitSeconds &&
+    while (game.finishedCount() < players && previous - raceStart < raceLimitSeconds &&
            frames.size() < frames.capacity()) {
         // The frame about to be simulated lasts from `previous` until now.
         const float dt = static_cast<float>(glfwGetTime() - previous);
         for (int i = 0; i < players; ++i) {
             const testsupport::DriverKeys keys = racers[static_cast<size_t>(i)].drive(
-                *game.racers[static_cast<size_t>(i)], game.places[static_cast<size_t>(i)] > 0, dt);
+                *game.racers()[static_cast<size_t>(i)], game.places()[static_cast<size_t>(i)] > 0, dt);
             input.setPlayerKeys(i, keys.forward, keys.side);
         }
         const double processor = processorSeconds();
@@ -212,19 +212,19 @@ TEST(GovernedRace, FourPlayersAreSimulatedEveryFrameAfterTheFirstSecond) {
 
     std::ostringstream standings;
     for (int i = 0; i < players; ++i) {
-        const glm::vec3 p = game.racers[static_cast<size_t>(i)]->getPosition();
-        standings << "\n  player " << i + 1 << ": place " << game.places[static_cast<size_t>(i)] << ", "
+        const glm::vec3 p = game.racers()[static_cast<size_t>(i)]->getPosition();
+        standings << "\n  player " << i + 1 << ": place " << game.places()[static_cast<size_t>(i)] << ", "
                   << racers[static_cast<size_t>(i)].driver.progress() << " of "
                   << racers[static_cast<size_t>(i)].driver.length() << " along the line, at (" << p.x << ", " << p.y
                   << ", " << p.z << "), back to the line " << racers[static_cast<size_t>(i)].returns << " times";
     }
-    if (game.finishedCount < players) {
+    if (game.finishedCount() < players) {
         Brisvane::drawFrame(); // drawn, not simulated
         glFinish();
         testsupport::writePng(testsupport::screenshotFolder() + "/governed-race-unfinished.png",
                               testsupport::readWindow(windowWidth, windowHeight));
     }
-    EXPECT_EQ(game.finishedCount, players) << "in " << previous - raceStart << " s of race" << standings.str();
+    EXPECT_EQ(game.finishedCount(), players) << "in " << previous - raceStart << " s of race" << standings.str();
 
     std::ostringstream longFrames, stalls;
     int judged = 0, longCount = 0, stallCount = 0;

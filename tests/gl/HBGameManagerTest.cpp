@@ -20,6 +20,7 @@
 
 #include "BmpImage.h"
 #include "CameraManager.h"
+#include "DebugKeys.h"
 #include "DrivingLine.h"
 #include "Engine.h"
 #include "Flag.h"
@@ -180,7 +181,7 @@ public:
     void frame(double dt, bool draw = true) {
         for (int i = 0; i < players; ++i) {
             const DriverKeys keys = override[i] ? *override[i]
-                                                : drivers[i].drive(*game.racers[i], game.places[i] > 0,
+                                                : drivers[i].drive(*game.racers()[i], game.places()[i] > 0,
                                                                    static_cast<float>(dt));
             if (i == 0 && firstPlayerOnPad) {
                 input.setPlayerKeys(i, 0, 0);
@@ -195,24 +196,24 @@ public:
             simulateFrame(dt);
         raceTime += dt;
         for (int i = 0; i < players; ++i) {
-            const glm::vec3 p = game.racers[i]->getPosition();
+            const glm::vec3 p = game.racers()[i]->getPosition();
             const float clearance = p.y - groundBelow(p);
             lowestClearance = std::isnan(clearance) ? -1000.0f : std::min(lowestClearance, clearance);
-            const glm::vec3 up = glm::normalize(glm::vec3(game.racers[i]->getModelMatrix()[1]));
+            const glm::vec3 up = glm::normalize(glm::vec3(game.racers()[i]->getModelMatrix()[1]));
             lowestUpright = std::min(lowestUpright, up.y);
-            if (finishedAt[i] < 0.0 && game.places[i] > 0)
+            if (finishedAt[i] < 0.0 && game.places()[i] > 0)
                 finishedAt[i] = raceTime;
         }
     }
 
-    bool allFinished() const { return game.finishedCount == players; }
+    bool allFinished() const { return game.finishedCount() == players; }
 
     // Where each sheep is, for failure messages.
     std::string standings() const {
         std::ostringstream out;
         for (int i = 0; i < players; ++i) {
-            const glm::vec3 p = game.racers[i]->getPosition();
-            out << "\n  player " << i + 1 << ": place " << game.places[i] << ", " << drivers[i].progress() << " of "
+            const glm::vec3 p = game.racers()[i]->getPosition();
+            out << "\n  player " << i + 1 << ": place " << game.places()[i] << ", " << drivers[i].progress() << " of "
                 << drivers[i].length() << " along the line, at (" << p.x << ", " << p.y << ", " << p.z << ")";
         }
         return out.str();
@@ -263,7 +264,7 @@ std::vector<std::string> finishLines(const std::string& output) {
 // change of velocity a held forward key adds to a frame, at rest in the finish.
 void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
     std::vector<Sheep*> withDuck;
-    for (Sheep* sheep : race.game.racers) {
+    for (Sheep* sheep : race.game.racers()) {
         if (sheep->hasBonus)
             withDuck.push_back(sheep);
         const bool looksLikeDuck = sheep->hasBonus;
@@ -274,8 +275,8 @@ void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
             EXPECT_EQ(leg->visible, !looksLikeDuck);
     }
     ASSERT_EQ(withDuck.size(), 1u) << "exactly one sheep takes the duck";
-    EXPECT_FALSE(race.game.bonusObject->visible) << "the duck is gone from the course";
-    EXPECT_EQ(race.game.bonusMaterial, nullptr) << "handed over once";
+    EXPECT_FALSE(race.game.raceBonus().bonusObject->visible) << "the duck is gone from the course";
+    EXPECT_EQ(race.game.raceBonus().bonusMaterial, nullptr) << "handed over once";
 
     // Everybody brakes to a stop on the finish mat.
     const double dt = 0.1;
@@ -283,7 +284,7 @@ void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
         race.frame(dt);
     const DriverKeys none, forward{1, 0};
     std::vector<float> pushes;
-    for (Sheep* sheep : race.game.racers) {
+    for (Sheep* sheep : race.game.racers()) {
         // One frame without keys, then one with forward held: the difference
         // of the two velocity changes is what the key added.
         const auto velocity = [&] { return toVec(sheep->body->getLinearVelocity()); };
@@ -302,7 +303,7 @@ void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
             race.frame(dt);
     }
     const float plain = SheepTuning::pushStrength / SheepTuning::mass * static_cast<float>(dt);
-    for (Sheep* sheep : race.game.racers) {
+    for (Sheep* sheep : race.game.racers()) {
         const float push = pushes[sheep->playerIndex];
         const float expected = plain * (sheep->hasBonus ? SheepTuning::bonusStrength : 1.0f);
         EXPECT_NEAR(push, expected, expected * 0.1f) << "player " << sheep->playerIndex + 1;
@@ -336,9 +337,9 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
         testing::internal::GetCapturedStdout();
         FAIL() << "the game did not start";
     }
-    GameObject* duck = race.game.bonusObject;
+    GameObject* duck = race.game.raceBonus().bonusObject;
     ASSERT_NE(duck, nullptr);
-    Material* duckLook = race.game.bonusMaterial.get();
+    Material* duckLook = race.game.raceBonus().bonusMaterial.get();
     if (c.throughDuck)
         for (RouteDriver& driver : race.drivers)
             driver.addWaypoint({duck->getPosition().x, duck->getPosition().z});
@@ -354,11 +355,11 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
             midShot = true;
         }
         // The frame in which somebody finished: the views of the composed window.
-        if (race.game.finishedCount > checkedFinishes) {
-            checkedFinishes = race.game.finishedCount;
+        if (race.game.finishedCount() > checkedFinishes) {
+            checkedFinishes = race.game.finishedCount();
             const Picture window = race.window();
             for (int i = 0; i < c.players; ++i) {
-                const int place = race.game.places[i];
+                const int place = race.game.places()[i];
                 EXPECT_EQ(race.game.coversView(i), place > 0) << "player " << i;
                 if (place > 0) {
                     EXPECT_LT(differenceFromImage(window, race.viewport(i), placeImage(place), race.belowDisplay(i)), showsImage)
@@ -384,7 +385,7 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     race.screenshot(prefix + "-finished");
     const std::string output = testing::internal::GetCapturedStdout();
 
-    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
+    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount() << " of " << c.players << " finished in "
                                     << race.raceTime << " s" << race.standings();
     EXPECT_GT(race.lowestClearance, 0.5f) << "a sheep sank into the ground (its sphere's radius is 0.7)";
     if (c.players == 1) {
@@ -397,22 +398,22 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     std::vector<int> order(c.players);
     for (int i = 0; i < c.players; ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return race.game.places[a] < race.game.places[b]; });
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return race.game.places()[a] < race.game.places()[b]; });
     std::vector<std::string> expectedLines;
     for (int rank = 0; rank < c.players; ++rank) {
         const int player = order[rank];
-        EXPECT_EQ(race.game.places[player], rank + 1);
+        EXPECT_EQ(race.game.places()[player], rank + 1);
         if (rank > 0) {
             const int previous = order[rank - 1];
             EXPECT_LE(race.finishedAt[previous], race.finishedAt[player]);
-            EXPECT_LE(race.game.finishTimes[previous], race.game.finishTimes[player]);
+            EXPECT_LE(race.game.finishTimes()[previous], race.game.finishTimes()[player]);
             if (race.finishedAt[previous] == race.finishedAt[player]) {
                 EXPECT_LT(previous, player) << "same frame: lower player index first";
             }
         }
         std::ostringstream placeLine, timeLine;
         placeLine << "### PLACE " << rank + 1 << "###";
-        timeLine << "Player " << player + 1 << " reached the finish line in " << race.game.finishTimes[player]
+        timeLine << "Player " << player + 1 << " reached the finish line in " << race.game.finishTimes()[player]
                  << "seconds!";
         expectedLines.push_back(placeLine.str());
         expectedLines.push_back(timeLine.str());
@@ -461,8 +462,8 @@ TEST_P(SheepInSight, NoStaticObstacleHidesASheepFromItsCameraForLong) {
     while (!race.allFinished() && race.raceTime < 150.0) {
         race.frame(c.dt, false);
         for (int i = 0; i < c.players; ++i) {
-            Sheep& sheep = *race.game.racers[i];
-            if (race.game.places[i] > 0)
+            Sheep& sheep = *race.game.racers()[i];
+            if (race.game.places()[i] > 0)
                 continue; // a finished player's view shows the place image
             if (Race::staticWorldBetween(sheep.followCamera->getPosition(), sheep.getPosition())) {
                 hiddenFor[i] += c.dt;
@@ -474,7 +475,7 @@ TEST_P(SheepInSight, NoStaticObstacleHidesASheepFromItsCameraForLong) {
         }
     }
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount << " of " << c.players << " finished in "
+    ASSERT_TRUE(race.allFinished()) << race.game.finishedCount() << " of " << c.players << " finished in "
                                     << race.raceTime << " s" << race.standings();
     for (int i = 0; i < c.players; ++i) {
         std::printf("[ sight    ] %s: player %d finished at %.2f s; hidden at most %.3f s at a time, %.3f s in all\n",
@@ -525,20 +526,20 @@ namespace {
 // by `steer` each frame; -1 when it has not within `limit` seconds.
 template <typename Steer>
 double secondsToFinish(Race& race, const glm::vec2& start, double limit, double dt, Steer steer) {
-    Sheep* sheep = race.game.racers[0];
+    Sheep* sheep = race.game.racers()[0];
     const glm::vec3 at(start.x, race.groundBelow({start.x, 100.0f, start.y}) + 0.75f, start.y);
     btTransform placement = sheep->body->getWorldTransform();
     placement.setOrigin(btVector3(at.x, at.y, at.z));
     sheep->body->setWorldTransform(placement);
     sheep->body->setLinearVelocity(btVector3(0, 0, 0));
     sheep->body->setAngularVelocity(btVector3(0, 0, 0));
-    const Flag* flag = race.game.finishFlag;
+    const Flag* flag = race.game.finishFlag();
     for (double t = 0.0; t < limit; t += dt) {
         const PushDirections push = pushDirections(sheep->followCamera->position, sheep->getPosition());
         const DriverKeys keys = steer(sheep->getPosition(), toVec(sheep->body->getLinearVelocity()), push);
         race.input.setPlayerKeys(0, keys.forward, keys.side);
         runFrame(dt);
-        if (isInFinishArea(sheep->getPosition(), race.game.finishFlag->getPosition(), flag->extent))
+        if (isInFinishArea(sheep->getPosition(), race.game.finishFlag()->getPosition(), flag->extent))
             return t + dt;
     }
     return -1.0;
@@ -552,9 +553,9 @@ TEST(RaceCourse, SteeringStraightAtTheFinishIsNoShortcut) {
     ASSERT_TRUE(race.started);
     const double dt = 0.2, limit = 60.0;
     RouteDriver& route = race.drivers[0];
-    const glm::vec3 flag = race.game.finishFlag->getPosition();
-    const float startDistance = route.distanceOf({race.game.racers[0]->getPosition().x,
-                                                  race.game.racers[0]->getPosition().z});
+    const glm::vec3 flag = race.game.finishFlag()->getPosition();
+    const float startDistance = route.distanceOf({race.game.racers()[0]->getPosition().x,
+                                                  race.game.racers()[0]->getPosition().z});
     for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
         const glm::vec2 start = fraction == 0.0f ? route.pointAt(startDistance) : route.pointAt(route.length() * fraction);
         SCOPED_TRACE("from " + std::to_string(start.x) + ", " + std::to_string(start.y));
@@ -576,6 +577,17 @@ TEST(RaceCourse, SteeringStraightAtTheFinishIsNoShortcut) {
             EXPECT_GE(straightOn, alongTheRoute);
         }
     }
+}
+
+// Building the course installs the debug keys as the window's key callback,
+// once: the race's frames leave whatever callback the window has since been
+// given in place.
+TEST(DebugKeysOfTheRace, InstalledOnceWhenTheCourseIsBuilt) {
+    Race race(1);
+    ASSERT_TRUE(race.started);
+    EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &keyCallback);
+    race.frame(0.1);
+    EXPECT_EQ(glfwSetKeyCallback(window, keyCallback), nullptr) << "a frame installed it again";
 }
 
 } // namespace

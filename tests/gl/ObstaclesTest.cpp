@@ -11,7 +11,6 @@
 #include "Barn.h"
 #include "Barrel.h"
 #include "Engine.h"
-#include "FixedBody.h"
 #include "Flag.h"
 #include "GlTestContext.h"
 #include "GlmExpect.h"
@@ -39,14 +38,14 @@ const glm::vec3 site(10.0f, 2.0f, -4.0f);
 // Builds an obstacle of one kind at `site`, drawn at a uniform scale.
 using Build = std::function<PhysicsGameObject*(float scale, const glm::mat4& placement)>;
 
-struct ObstacleKind {
+struct ObstacleCase {
     std::string name;
     Build build;
     std::string model;            // the model it draws
     glm::vec3 angularFactor{0.0f}; // the rotation hits may give it
 };
 
-void PrintTo(const ObstacleKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const ObstacleCase& kind, std::ostream* out) { *out << kind.name; }
 
 // Obstacles in the engine's physics world, with a context for their materials.
 class ObstacleTest : public GlTest {
@@ -98,7 +97,7 @@ void expectFixedInPlace(PhysicsGameObject& object, const glm::vec3& angularFacto
 }
 
 // Barrels and stones collide as the sphere of their scale, whatever their model.
-class SphereObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleKind> {};
+class SphereObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleCase> {};
 
 TEST_P(SphereObstacleTest, CollidesAsTheSphereOfItsScaleAroundItsPlacement) {
     for (const float scale : {1.0f, 2.0f}) {
@@ -121,20 +120,18 @@ TEST_P(SphereObstacleTest, CollidesAsTheSphereOfItsScaleAroundItsPlacement) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SphereObstacleTest,
     ::testing::Values(
-        ObstacleKind{"Barrel", [](float s, const glm::mat4& p) { return new Barrel(s, s, s, p); },
+        ObstacleCase{"Barrel", [](float s, const glm::mat4& p) { return new Barrel(s, s, s, p); },
                      "resources/models/barrel.obj"},
-        ObstacleKind{"Stone1", [](float s, const glm::mat4& p) { return new Stone(1, s, s, s, p); },
+        ObstacleCase{"Stone1", [](float s, const glm::mat4& p) { return new Stone(ObstacleKind::boulder, s, s, s, p); },
                      "resources/models/stone_1.obj"},
-        ObstacleKind{"Stone2", [](float s, const glm::mat4& p) { return new Stone(2, s, s, s, p); },
+        ObstacleCase{"Stone2", [](float s, const glm::mat4& p) { return new Stone(ObstacleKind::slab, s, s, s, p); },
                      "resources/models/stone_2.obj"},
-        ObstacleKind{"Stone3", [](float s, const glm::mat4& p) { return new Stone(3, s, s, s, p); },
-                     "resources/models/stone_3.obj"},
-        ObstacleKind{"StoneOfAnyOtherKind", [](float s, const glm::mat4& p) { return new Stone(-4, s, s, s, p); },
+        ObstacleCase{"Stone3", [](float s, const glm::mat4& p) { return new Stone(ObstacleKind::crag, s, s, s, p); },
                      "resources/models/stone_3.obj"}),
     [](const auto& info) { return info.param.name; });
 
 // The other fixed obstacles collide with their model's own triangles, unscaled.
-class MeshObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleKind> {};
+class MeshObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<ObstacleCase> {};
 
 TEST_P(MeshObstacleTest, CollidesWithItsUnscaledModelAndStaysInPlace) {
     PhysicsGameObject& object = *make(GetParam().build, 2.0f, placementAt(site));
@@ -168,31 +165,26 @@ TEST_P(MeshObstacleTest, CollidesWithItsUnscaledModelAndStaysInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MeshObstacleTest,
     ::testing::Values(
-        ObstacleKind{"Barn", [](float s, const glm::mat4& p) { return new Barn(s, s, s, p); },
+        ObstacleCase{"Barn", [](float s, const glm::mat4& p) { return new Barn(s, s, s, p); },
                      "resources/models/barn.obj"},
-        ObstacleKind{"Flag", [](float s, const glm::mat4& p) { return new Flag(s, s, s, p); },
+        ObstacleCase{"Flag", [](float s, const glm::mat4& p) { return new Flag(s, s, s, p); },
                      "resources/models/flag.obj"},
-        ObstacleKind{"Tree", [](float s, const glm::mat4& p) { return new Tree(1, s, s, s, p); },
+        ObstacleCase{"Tree", [](float s, const glm::mat4& p) { return new Tree(ObstacleKind::tree, s, s, s, p); },
                      "resources/models/tree.obj"},
-        ObstacleKind{"TreeStump", [](float s, const glm::mat4& p) { return new Tree(2, s, s, s, p); },
+        ObstacleCase{"TreeStump", [](float s, const glm::mat4& p) { return new Tree(ObstacleKind::treeStump, s, s, s, p); },
                      "resources/models/tree_stump.obj"},
-        ObstacleKind{"TreeTrunk", [](float s, const glm::mat4& p) { return new Tree(3, s, s, s, p); },
+        ObstacleCase{"TreeTrunk", [](float s, const glm::mat4& p) { return new Tree(ObstacleKind::treeTrunk, s, s, s, p); },
                      "resources/models/tree_trunk.obj"},
-        ObstacleKind{"TreeOfUnknownKind", [](float s, const glm::mat4& p) { return new Tree(7, s, s, s, p); },
-                     "resources/models/tree.obj"},
-        ObstacleKind{"ScarecrowBody", [](float s, const glm::mat4& p) { return new Scarecrow(1, s, s, s, p); },
+        ObstacleCase{"ScarecrowBody", [](float s, const glm::mat4& p) { return new Scarecrow(ObstacleKind::scarecrowPost, s, s, s, p); },
                      "resources/models/scarecrow_body.obj", glm::vec3(0, 1, 0)},
-        ObstacleKind{"ScarecrowArms", [](float s, const glm::mat4& p) { return new Scarecrow(2, s, s, s, p); },
-                     "resources/models/scarecrow_arms.obj", glm::vec3(0, 1, 0)},
-        ObstacleKind{"ScarecrowOfUnknownKind",
-                     [](float s, const glm::mat4& p) { return new Scarecrow(0, s, s, s, p); },
-                     "resources/models/scarecrow_body.obj", glm::vec3(0, 1, 0)}),
+        ObstacleCase{"ScarecrowArms", [](float s, const glm::mat4& p) { return new Scarecrow(ObstacleKind::scarecrowArms, s, s, s, p); },
+                     "resources/models/scarecrow_arms.obj", glm::vec3(0, 1, 0)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ObstacleTest, ScarecrowHitOffCentreTurnsAboutTheVerticalOnly) {
     const glm::mat4 placement = placementAt(site, 30.0f);
     PhysicsGameObject& post =
-        *make([](float s, const glm::mat4& p) { return new Scarecrow(1, s, s, s, p); }, 1.0f, placement);
+        *make([](float s, const glm::mat4& p) { return new Scarecrow(ObstacleKind::scarecrowPost, s, s, s, p); }, 1.0f, placement);
     const std::shared_ptr<ModelData> model = acquireModel("resources/models/scarecrow_body.obj");
     // A heavy ball thrown along -z at the part of the scarecrow farthest from its post.
     const glm::vec3 target = glm::vec3(placement * glm::vec4(centreOfTriangleFacingZ(*model, true), 1.0f));
@@ -220,13 +212,13 @@ TEST_F(ObstacleTest, StrawBaleIsAHeavyBoxThatIsPushedAndFallsWithItsOwnGravity) 
     const auto* box = static_cast<const btBoxShape*>(bale.body->getCollisionShape());
     expectVecNear(toVec(box->getHalfExtentsWithMargin()), (model->boundsMax - model->boundsMin) * 0.5f, 1e-4f);
     namespace Tuning = StrawBaleTuning;
-    EXPECT_NEAR(bale.body->getInvMass(), 1.0f / Tuning::mass, 1e-6f);
-    expectVecNear(toVec(bale.body->getLocalInertia()), glm::vec3(Tuning::inertia), 1e-6f);
+    EXPECT_NEAR(bale.body->getInvMass(), 1.0f / 30.0f, 1e-6f);
+    expectVecNear(toVec(bale.body->getLocalInertia()), glm::vec3(0.1f), 1e-6f);
     EXPECT_FLOAT_EQ(bale.body->getLinearDamping(), Tuning::linearDamping);
     EXPECT_FLOAT_EQ(bale.body->getAngularDamping(), Tuning::angularDamping);
     EXPECT_FLOAT_EQ(bale.body->getFriction(), Tuning::friction);
     expectVecNear(toVec(bale.body->getGravity()), glm::vec3(0, Tuning::gravity, 0), 0.0f);
-    expectVecNear(toVec(bale.body->getAngularFactor()), glm::vec3(Tuning::angularFactor), 0.0f);
+    expectVecNear(toVec(bale.body->getAngularFactor()), glm::vec3(0.5f), 0.0f);
     expectVecNear(toVec(bale.body->getWorldTransform().getOrigin()), site, 0.0f);
 
     // Pushed sideways it slides, slowed by its damping, while it falls at 5 units/s^2.

@@ -210,7 +210,7 @@ TEST_F(CourseMapPicture, ShowsADotInEachSheepsWoolWhereItStands) {
     std::vector<MapDot> dots;
     for (int player = 0; player < 3; ++player) {
         const staging::RoutePlace place = staging::racerPlace(route, 0, shares[player], 0.0f, 0.0f);
-        staging::teleport(*game.racers[player], place.position);
+        staging::teleport(*game.racers()[player], place.position);
         dots.push_back(dotOf(place.position));
     }
     Picture picture = draw();
@@ -225,7 +225,7 @@ TEST_F(CourseMapPicture, ShowsADotInEachSheepsWoolWhereItStands) {
 
     // Player 1 runs on a third of the route: the dot follows, the old place is bare.
     const staging::RoutePlace later = staging::racerPlace(route, 0, 0.3f, 0.0f, 0.0f);
-    staging::teleport(*game.racers[0], later.position);
+    staging::teleport(*game.racers()[0], later.position);
     picture = draw();
     EXPECT_TRUE(showsWool(picture, dotOf(later.position), 0));
     EXPECT_FALSE(showsWool(picture, dots[0], 0)) << "the dot stayed behind";

@@ -264,12 +264,12 @@ protected:
         Brisvane::cameraManager.setRenderScale(scale);
         Drawing drawing;
         drawing.picture = drawWindow();
-        for (Brisvane::Sheep* sheep : game.racers)
+        for (Brisvane::Sheep* sheep : game.racers())
             sheep->visible = false;
         drawing.withoutWool = drawWindow();
-        for (Brisvane::Sheep* sheep : game.racers)
+        for (Brisvane::Sheep* sheep : game.racers())
             sheep->visible = true;
-        for (Brisvane::Sheep* sheep : game.racers) {
+        for (Brisvane::Sheep* sheep : game.racers()) {
             sheep->visible = false;
             drawing.withoutWoolOf.push_back(drawWindow());
             sheep->visible = true;
@@ -371,7 +371,7 @@ TEST_P(RenderScalePicture, TheComparisonSeesAMovedSheepTallerWoolAndAMissingPlac
     // Player 1's sheep drawn elsewhere, or in another shape, than its physics
     // body puts it (the frames drawn here simulate nothing, so the matrix set
     // here stays).
-    Brisvane::Sheep* sheep = game.racers[0];
+    Brisvane::Sheep* sheep = game.racers()[0];
     const glm::mat4 placement = sheep->getModelMatrix();
     const glm::vec3 centre(placement[3]);
     const float radius = glm::length(glm::vec3(placement[0])); // the wool spans -1..1 of the model
@@ -386,9 +386,20 @@ TEST_P(RenderScalePicture, TheComparisonSeesAMovedSheepTallerWoolAndAMissingPlac
 
     ASSERT_NO_FATAL_FAILURE(finishFirstPlayer());
     const Drawing finished = draw(1.0f);
-    game.places[0] = 0; // the game no longer draws the place image
+    // The game no longer draws the place image: the same race seen through a
+    // game that covers no view and draws nothing into the views.
+    struct WithoutPlaceImages : Brisvane::IGameManager {
+        explicit WithoutPlaceImages(Brisvane::HBGameManager& game) : game(game) {}
+        void init() override {}
+        void deinit() override {}
+        void update(double dt) override { game.update(dt); }
+        void draw() override {}
+        void drawScreen() override { game.drawScreen(); }
+        Brisvane::HBGameManager& game;
+    } placeless(game);
+    Brisvane::gameManager = &placeless;
     const Drawing withoutPlace = draw(lowest);
-    game.places[0] = 1;
+    Brisvane::gameManager = &game;
     EXPECT_FALSE(unlike(compareViews(finished, withoutPlace, label("placeless", lowest))[0]).empty());
 }
 

@@ -46,7 +46,7 @@ protected:
         testsupport::playFrames(2, frameSeconds);
         ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.3f, 0.0f));
         testsupport::playFrames(2, frameSeconds);
-        sheep = game.racers[0];
+        sheep = game.racers()[0];
         feet = groundBelow(sheep->getPosition());
         // Set down at rest, upright, and drawn without simulating.
         glm::mat4 placement = glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));

@@ -72,7 +72,7 @@ protected:
         testsupport::playFrames(2, frameSeconds);
         ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.3f, 0.0f));
         testsupport::playFrames(40, frameSeconds);
-        centre = game.racers[0]->getPosition();
+        centre = game.racers()[0]->getPosition();
     }
 
     // The frame drawn (nothing simulated) with view 0 seen from `eye`,
@@ -158,7 +158,7 @@ float bandCoherence(const Picture& picture, const glm::vec2& middle, float radiu
 // lumps.
 TEST_F(WoolPicture, WoolCloseToItsCameraShowsNoSliceBands) {
     ASSERT_NO_FATAL_FAILURE(settleSheep());
-    const glm::mat4 M = game.racers[0]->getWorldMatrix();
+    const glm::mat4 M = game.racers()[0]->getWorldMatrix();
     const glm::vec3 nose = glm::normalize(glm::vec3(M[2].x, 0.0f, M[2].z));
     struct Seat {
         glm::vec3 offset; // of the eye from the sheep's centre
@@ -208,7 +208,7 @@ TEST_F(WoolPicture, StartMatsWhiteSquaresAreWhiteInTheSun) {
     float nearest = 1.0e9f;
     for (Brisvane::GameObject* object : Brisvane::gameObjects)
         if (auto* f = dynamic_cast<Brisvane::Flag*>(object)) {
-            const float distance = glm::length(f->getPosition() - game.racers[0]->getPosition());
+            const float distance = glm::length(f->getPosition() - game.racers()[0]->getPosition());
             if (distance < nearest) {
                 nearest = distance;
                 flag = f;

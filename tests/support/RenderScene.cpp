@@ -9,7 +9,7 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "GameObject.h"
-#include "HBGameManager.h"
+#include "CourseBuilder.h"
 #include "Material.h"
 #include "RenderPasses.h"
 #include "RenderStateSnapshot.h"

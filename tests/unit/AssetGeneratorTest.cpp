@@ -3,6 +3,7 @@
 // each model's origin is, how far it reaches), and cheap enough to draw. The
 // checks read the files the build generated into build/resources, as the game
 // does.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "Generators.h"
 #include "ModelDimensions.h"
 #include "ObjReader.h"
+#include "ObstacleCatalogue.h"
 #include "Sheep.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -28,10 +30,17 @@ namespace Dim = assetgen::ModelDimensions;
 
 namespace {
 
-const std::vector<std::string> modelNames = {
-    "sheep_body", "sheep_leg", "ground",  "barn",    "barrel",    "flag",        "scarecrow_body",
-    "scarecrow_arms", "stone_1", "stone_2", "stone_3", "strawBale", "tree",       "tree_stump",
-    "tree_trunk", "duck"};
+// Every model the generator writes (those of its list and the ground), without ".obj".
+const std::vector<std::string>& modelNamesOf() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all{"ground"};
+        for (const std::string& file : assetgen::generatedModelFiles())
+            all.push_back(file.substr(0, file.size() - 4));
+        return all;
+    }();
+    return names;
+}
+const std::vector<std::string>& modelNames = modelNamesOf();
 const std::vector<std::string> textureNames = {"Fur0011_1_M", "leg_texture",   "ground_texture", "barn_textur",
                                                "stuff_texture", "flag_texture", "scarecrow",     "woodTexture",
                                                "stone_texture", "mix_texture",  "duck"};
@@ -66,6 +75,26 @@ const Model& model(const std::string& name) {
 }
 
 size_t vertices(const std::string& name) { return model(name).positions.size(); }
+
+// The model name (without ".obj") of an obstacle kind.
+std::string modelOf(Brisvane::ObstacleKind kind) {
+    const std::string file = Brisvane::obstacleRow(kind).model;
+    return file.substr(0, file.size() - 4);
+}
+
+// What one placed obstacle of `kind` draws: its model and its parts'.
+size_t obstacleVertices(Brisvane::ObstacleKind kind) {
+    const Brisvane::ObstacleKindRow& row = Brisvane::obstacleRow(kind);
+    return vertices(modelOf(kind)) + (row.hasChild() ? obstacleVertices(row.child) : 0u);
+}
+
+// How often an obstacle model's texture repeats along u (1 for other models).
+float tilingUOf(const std::string& name) {
+    for (const Brisvane::ObstacleKindRow& row : Brisvane::obstacleKinds)
+        if (name + ".obj" == row.model)
+            return row.tilingU;
+    return 1.0f;
+}
 
 uint32_t le32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
@@ -158,6 +187,78 @@ TEST(GeneratedModels, UseOnlyTheObjSubsetTheReaderTakes) {
 }
 
 // ---------------------------------------------------------------------------
+// The obstacle catalogue and the generator's models
+
+// Every kind's model is one the generator writes, and it and the kind's
+// texture are in the build's resources, as the game loads them.
+TEST(ObstacleCatalogue, EveryKindsModelIsGeneratedAndItsTextureWritten) {
+    const std::vector<std::string> generated = assetgen::generatedModelFiles();
+    for (const Brisvane::ObstacleKindRow& row : Brisvane::obstacleKinds) {
+        EXPECT_NE(std::find(generated.begin(), generated.end(), row.model), generated.end())
+            << row.model << " is not in the generator's list";
+        EXPECT_GE(vertices(modelOf(row.kind)), 36u) << row.model;
+        const std::string texture = readAll(built(std::string("texures/") + row.texture));
+        EXPECT_EQ(texture.substr(0, 2), "BM") << row.texture << " is not a written bitmap";
+    }
+}
+
+// The shape a kind collides as holds its model as the generator builds it.
+TEST(ObstacleCatalogue, ShapesFitTheModelsBounds) {
+    for (const Brisvane::ObstacleKindRow& row : Brisvane::obstacleKinds) {
+        const Model& m = model(modelOf(row.kind));
+        switch (row.body.shape) {
+        case Brisvane::ObstacleShape::scaleSphere:
+            // The sphere of unit scale around the origin: the model stands
+            // on its bottom (sunk a little into the ground) and stays inside
+            // its reach, but for a rim thin enough not to show a sheep
+            // stopped short of the rock.
+            EXPECT_LE(m.min.y, -Dim::sphereRadius) << row.model << " would float above the ground";
+            EXPECT_GE(m.min.y, -Dim::sphereRadius - 0.2f) << row.model;
+            EXPECT_LE(m.max.y, Dim::sphereRadius) << row.model;
+            for (const glm::vec3& p : m.positions)
+                ASSERT_LE(glm::length(glm::vec2(p.x, p.z)), Dim::sphereRadius + 0.1f) << row.model << " reaches past it";
+            break;
+        case Brisvane::ObstacleShape::modelBox:
+            // The box of the bounds is centred on the body: the model must be too.
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(m.min[axis], -m.max[axis], 1e-3f) << row.model << " axis " << axis;
+            break;
+        case Brisvane::ObstacleShape::modelMesh:
+            EXPECT_LT(m.min.y, m.max.y) << row.model << " has no triangles to collide with";
+            break;
+        }
+    }
+}
+
+// What never moves is static: it neither turns nor is pushed. A part a kind
+// carries is of the same class and carries nothing itself.
+TEST(ObstacleCatalogue, RowsAreConsistent) {
+    for (const Brisvane::ObstacleKindRow& row : Brisvane::obstacleKinds) {
+        const Brisvane::BodyForm& body = row.body;
+        if (body.mass == 0.0f) {
+            EXPECT_FALSE(body.loose) << row.model;
+            EXPECT_EQ(body.angularFactor.x + body.angularFactor.y + body.angularFactor.z, 0.0f) << row.model;
+        } else {
+            EXPECT_GT(body.inertia, 0.0f) << row.model;
+        }
+        EXPECT_GT(row.tilingU, 0.0f) << row.model;
+        EXPECT_GT(row.tilingV, 0.0f) << row.model;
+        if (row.hasChild()) {
+            const Brisvane::ObstacleKindRow& child = Brisvane::obstacleRow(row.child);
+            EXPECT_EQ(child.builtAs, row.builtAs) << row.model;
+            EXPECT_FALSE(child.hasChild()) << child.model;
+        }
+    }
+}
+
+// A class builds only its own kinds: a tree of the barn's row is refused.
+TEST(ObstacleCatalogueDeathTest, AClassIsGivenOnlyItsOwnKinds) {
+    EXPECT_EQ(&Brisvane::obstacleRowOf(Brisvane::ObstacleClass::tree, Brisvane::ObstacleKind::treeStump),
+              &Brisvane::obstacleRow(Brisvane::ObstacleKind::treeStump));
+    EXPECT_DEATH(Brisvane::obstacleRowOf(Brisvane::ObstacleClass::tree, Brisvane::ObstacleKind::barn), "builtAs");
+}
+
+// ---------------------------------------------------------------------------
 // Cost
 
 TEST(GeneratedModels, GroundStaysWithinSixtyThousandVertices) { EXPECT_LE(vertices("ground"), 60000u); }
@@ -165,16 +266,18 @@ TEST(GeneratedModels, GroundStaysWithinSixtyThousandVertices) { EXPECT_LE(vertic
 // Everything a frame draws for the course: the ground, both gates, every
 // object of the layout, the sky box, the duck and four sheep with their legs.
 TEST(GeneratedModels, WholeCourseStaysWithinOneHundredFiftyThousandVertices) {
-    size_t total = vertices("ground") + 2 * vertices("flag") + vertices("barn") + vertices("duck") + vertices("skybox");
-    const char* treeModels[] = {"", "tree", "tree_stump", "tree_trunk"};
-    for (const auto& tree : Layout::trees)
-        total += vertices(treeModels[tree.kind]);
-    const char* stoneModels[] = {"", "stone_1", "stone_2", "stone_3"};
-    for (const auto& stone : Layout::stones)
-        total += vertices(stoneModels[stone.kind]);
-    total += std::size(Layout::scarecrows) * (vertices("scarecrow_body") + vertices("scarecrow_arms"));
-    total += std::size(Layout::strawBales) * vertices("strawBale");
-    total += std::size(Layout::barrels) * vertices("barrel");
+    size_t total = vertices("ground") + vertices("duck") + vertices("skybox");
+    for (const Layout::ObstaclePlacement& single : {Layout::startFlag, Layout::finishFlag, Layout::barn})
+        total += obstacleVertices(single.kind);
+    const auto addAll = [&](const auto& table) {
+        for (const Layout::ObstaclePlacement& placed : table)
+            total += obstacleVertices(placed.kind);
+    };
+    addAll(Layout::trees);
+    addAll(Layout::stones);
+    addAll(Layout::scarecrows);
+    addAll(Layout::strawBales);
+    addAll(Layout::barrels);
     total += Layout::maxPlayers * (vertices("sheep_body") + 4 * vertices("sheep_leg"));
     EXPECT_LE(total, 150000u);
 }
@@ -228,15 +331,6 @@ TEST(GeneratedModels, DuckStandsWhereASheepsHoovesWouldAndFitsItsSphere) {
     for (const glm::vec3& p : duck.positions)
         EXPECT_LE(glm::length(glm::vec2(p.x, p.z)), sheepRadius) << "duck reaches past the sheep's sphere";
     EXPECT_GT(duck.max.z, -duck.min.z) << "the beak leads towards +z";
-}
-
-TEST(GeneratedModels, BarrelsAndStonesReachDownToTheirSpheresBottom) {
-    for (const char* name : {"barrel", "stone_1", "stone_2", "stone_3"}) {
-        const Model& m = model(name);
-        EXPECT_LE(m.min.y, -Dim::sphereRadius) << name << " would float above the ground";
-        EXPECT_GE(m.min.y, -Dim::sphereRadius - 0.2f) << name;
-        EXPECT_LE(m.max.y, Dim::sphereRadius) << name;
-    }
 }
 
 TEST(GeneratedModels, StrawBaleIsTheBoxItCollidesAs) {
@@ -306,7 +400,7 @@ TEST(GeneratedModels, AtlasCoordinatesStayInsideTheTexture) {
     for (const std::string& name : modelNames) {
         if (name == "stone_1" || name == "stone_2" || name == "stone_3" || name == "scarecrow_arms")
             continue;
-        const float uMax = name == "flag" ? 0.5f : 1.0f; // the gate's material repeats u twice
+        const float uMax = 1.0f / tilingUOf(name); // the material repeats the texture that often
         for (const glm::vec2& uv : model(name).uvs) {
             if (name != "ground") {
                 EXPECT_GE(uv.x, 0.0f) << name;

@@ -19,9 +19,9 @@
 
 #include "CourseLayout.h"
 #include "CourseRoute.h"
-#include "HBGameManager.h"
 #include "ModelDimensions.h"
 #include "ObjReader.h"
+#include "RaceResults.h"
 #include "Sheep.h"
 #include "Terrain.h"
 #include "TestPaths.h"
@@ -526,7 +526,7 @@ TEST(CourseRouteTest, ObstaclesOnTheTrackLeaveRoomToPass) {
                              std::hypot(Dim::baleHalfLength, Dim::baleHalfDepth)});
     for (size_t i = 0; i < std::size(Layout::trees); ++i) {
         const auto& t = Layout::trees[i];
-        if (t.kind != 3) {
+        if (t.kind != Brisvane::ObstacleKind::treeTrunk) {
             obstacles.push_back({"tree " + std::to_string(i + 1), {t.position.x, t.position.z}, Dim::stumpRootRadius});
             continue;
         }

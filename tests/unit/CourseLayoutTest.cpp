@@ -27,12 +27,12 @@ TEST(CourseLayout, HoldsEveryObjectOfTheCourse) {
     EXPECT_EQ(std::size(Layout::scarecrows), 4u);
     EXPECT_EQ(std::size(Layout::strawBales), 5u);
     EXPECT_EQ(std::size(Layout::barrels), 8u);
-    int kinds[4] = {};
+    int kinds[Brisvane::obstacleKindCount] = {};
     for (const auto& tree : Layout::trees)
-        ++kinds[tree.kind];
-    EXPECT_EQ(kinds[1], 25);
-    EXPECT_EQ(kinds[2], 5);
-    EXPECT_EQ(kinds[3], 4);
+        ++kinds[static_cast<size_t>(tree.kind)];
+    EXPECT_EQ(kinds[static_cast<size_t>(Brisvane::ObstacleKind::tree)], 25);
+    EXPECT_EQ(kinds[static_cast<size_t>(Brisvane::ObstacleKind::treeStump)], 5);
+    EXPECT_EQ(kinds[static_cast<size_t>(Brisvane::ObstacleKind::treeTrunk)], 4);
 }
 
 TEST(CourseLayout, UnrotatedPlacementOnlyMoves) {
@@ -44,8 +44,8 @@ TEST(CourseLayout, UnrotatedPlacementOnlyMoves) {
 TEST(CourseLayout, PlacementTurnsBeforeItMoves) {
     // The fallen trunk 31 is turned by -34.692 degrees about y: its own +x axis
     // points to (cos a, 0, -sin a) with a = -34.692 degrees.
-    const Layout::Placement& trunk = Layout::trees[30];
-    ASSERT_EQ(trunk.kind, 3);
+    const Layout::ObstaclePlacement& trunk = Layout::trees[30];
+    ASSERT_EQ(trunk.kind, Brisvane::ObstacleKind::treeTrunk);
     const float a = -34.692f * 3.14159265f / 180.0f;
     expectNear(place(trunk, {1.0f, 0.0f, 0.0f}),
                {-71.561f + std::cos(a), -15.203f, -102.656f - std::sin(a)});

@@ -77,8 +77,9 @@ struct Mark {
 std::vector<Mark> obstacleMarks() {
     std::vector<Mark> marks;
     const auto flat = [](const Layout::Vec3& p) { return glm::vec2(p.x, p.z); };
-    for (const Layout::Placement& tree : Layout::trees)
-        marks.push_back({flat(tree.position), tree.kind == 1 ? 1.6f : 1.0f, tree.kind == 1 ? treeGreen : woodBrown});
+    for (const Layout::ObstaclePlacement& tree : Layout::trees)
+        marks.push_back({flat(tree.position), tree.kind == Brisvane::ObstacleKind::tree ? 1.6f : 1.0f,
+                         tree.kind == Brisvane::ObstacleKind::tree ? treeGreen : woodBrown});
     for (const Layout::Placement& stone : Layout::stones)
         marks.push_back({flat(stone.position), Dim::stoneBaseRadius * stone.scale.x, stoneGrey});
     for (const Layout::Placement& barrel : Layout::barrels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -10,6 +11,8 @@ namespace assetgen {
 
 // generator                                                  source file      writes
 void generateModels(const std::string& resourcesDir);      // Models.cpp       models/*.obj listed in its table
+// The files generateModels writes, under models/, in its order.
+std::vector<std::string> generatedModelFiles();
 void generateGround(const std::string& resourcesDir);      // Ground.cpp       models/ground.obj
 void generateTextures(const std::string& resourcesDir);    // Textures.cpp     texures/*.bmp listed in its table
 void generateSky(const std::string& resourcesDir);         // Sky.cpp          models/skybox.obj, texures/posx.bmp ... negz.bmp

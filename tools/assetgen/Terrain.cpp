@@ -80,10 +80,10 @@ std::vector<Footprint> objectFootprints() {
     const float margin = 0.4f;
     for (const auto& tree : Layout::trees) {
         const float y = tree.position.y;
-        if (tree.kind == 3)
+        if (tree.kind == Brisvane::ObstacleKind::treeTrunk)
             pads.push_back(rectangle(tree, Dim::trunkHalfLength + margin, Dim::trunkRadius + margin, y));
         else
-            pads.push_back(disc(tree, (tree.kind == 1 ? Dim::treeRootRadius : Dim::stumpRootRadius) + margin, y));
+            pads.push_back(disc(tree, (tree.kind == Brisvane::ObstacleKind::tree ? Dim::treeRootRadius : Dim::stumpRootRadius) + margin, y));
     }
     for (const auto& stone : Layout::stones) {
         const float s = stone.scale.y;
@@ -106,10 +106,10 @@ std::vector<Footprint> objectFootprints() {
     pads.push_back(rectangle(Layout::barn, Dim::barnHalfWidth + 1.6f, Dim::barnHalfLength + 1.6f, 0.0f));
 
     // The duck floats; the ground under it lets a sheep pass close below it.
-    const Layout::Placement duck{0, Layout::duckPosition, Layout::noRotation, Layout::unitScale};
+    const Layout::Placement duck{Layout::duckPosition, Layout::noRotation, Layout::unitScale};
     pads.push_back(disc(duck, 1.6f, Layout::duckPosition.y - 1.45f));
     // The sheep drop onto a level start plateau round the start gate.
-    const Layout::Placement plateau{0, {115.0f, 0.0f, 88.4f}, Layout::noRotation, Layout::unitScale};
+    const Layout::Placement plateau{{115.0f, 0.0f, 88.4f}, Layout::noRotation, Layout::unitScale};
     pads.push_back(rectangle(plateau, 19.0f, 10.5f, Layout::startFlag.position.y));
     return pads;
 }

@@ -19,11 +19,11 @@
 #include "AssetWriters.h"
 #include "Camera.h"
 #include "CameraManager.h"
+#include "CourseBuilder.h"
 #include "CourseLayout.h"
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
-#include "HBGameManager.h"
 #include "LaunchSettings.h"
 #include "Material.h"
 #include "MeshBuilder.h"
@@ -104,6 +104,24 @@ Shot singleModelShot(const Item& floor, const std::string& name, const std::stri
     return Shot{name, {floor, {models + model, textures + texture, matrix}}, eye, target, shadowExtent};
 }
 
+// An obstacle kind as the game draws it at `matrix`, followed by the parts it carries.
+void addObstacle(std::vector<Item>& items, ObstacleKind kind, const glm::mat4& matrix) {
+    const ObstacleKindRow& row = obstacleRow(kind);
+    items.push_back({models + row.model, textures + row.texture, matrix, {row.tilingU, row.tilingV}});
+    if (row.hasChild()) {
+        const ObstacleAxes& o = row.childOffset;
+        addObstacle(items, row.child, glm::translate(matrix, {o.x, o.y, o.z}));
+    }
+}
+
+// An obstacle kind alone on the preview floor.
+Shot obstacleShot(const Item& floor, const std::string& name, ObstacleKind kind, const glm::mat4& matrix,
+                  const glm::vec3& eye, const glm::vec3& target, float shadowExtent) {
+    Shot shot{name, {floor}, eye, target, shadowExtent};
+    addObstacle(shot.items, kind, matrix);
+    return shot;
+}
+
 // A game sheep of player `player` standing with its centre at `centre`.
 SheepPose sheepStandingAt(int player, const glm::vec3& centre) {
     return {player, glm::translate(glm::mat4(1.0f), centre)};
@@ -141,40 +159,35 @@ std::vector<Shot> duckShots(const Item& floor) {
 // The three tree models.
 std::vector<Shot> treeShots(const Item& floor) {
     const glm::mat4 ground(1.0f);
-    return {singleModelShot(floor, "tree", "tree.obj", "stuff_texture.bmp", ground, {9, 5, 9}, {0, 3.5f, 0}, 12),
-            singleModelShot(floor, "tree_stump", "tree_stump.obj", "stuff_texture.bmp", ground, {2.2f, 1.8f, 2.2f},
-                            {0, 0.4f, 0}, 4),
-            singleModelShot(floor, "tree_trunk", "tree_trunk.obj", "stuff_texture.bmp", ground, {6, 3.5f, 6},
-                            {0, 0.4f, 0}, 8)};
+    return {obstacleShot(floor, "tree", ObstacleKind::tree, ground, {9, 5, 9}, {0, 3.5f, 0}, 12),
+            obstacleShot(floor, "tree_stump", ObstacleKind::treeStump, ground, {2.2f, 1.8f, 2.2f}, {0, 0.4f, 0}, 4),
+            obstacleShot(floor, "tree_trunk", ObstacleKind::treeTrunk, ground, {6, 3.5f, 6}, {0, 0.4f, 0}, 8)};
 }
 
 // The barrel and the three stones, all at one height, and the straw bale.
 std::vector<Shot> roundPropShots(const Item& floor) {
     const glm::mat4 sphereAt = glm::translate(glm::mat4(1.0f), {0, 1.632f, 0});
     std::vector<Shot> shots;
-    shots.push_back(singleModelShot(floor, "barrel", "barrel.obj", "stuff_texture.bmp", sphereAt, {5, 4, 5},
-                                    {0, 1.5f, 0}, 6));
-    for (const char* stone : {"stone_1", "stone_2", "stone_3"})
-        shots.push_back(singleModelShot(floor, stone, std::string(stone) + ".obj", "stone_texture.bmp", sphereAt,
-                                        {4.5f, 3, 4.5f}, {0, 1, 0}, 6));
-    shots.push_back(singleModelShot(floor, "strawBale", "strawBale.obj", "mix_texture.bmp",
-                                    glm::translate(glm::mat4(1.0f), {0, 0.55f, 0}), {3, 2, 3}, {0, 0.5f, 0}, 4));
+    shots.push_back(obstacleShot(floor, "barrel", ObstacleKind::barrel, sphereAt, {5, 4, 5}, {0, 1.5f, 0}, 6));
+    const std::pair<const char*, ObstacleKind> stones[] = {
+        {"stone_1", ObstacleKind::boulder}, {"stone_2", ObstacleKind::slab}, {"stone_3", ObstacleKind::crag}};
+    for (const auto& [name, kind] : stones)
+        shots.push_back(obstacleShot(floor, name, kind, sphereAt, {4.5f, 3, 4.5f}, {0, 1, 0}, 6));
+    shots.push_back(obstacleShot(floor, "strawBale", ObstacleKind::strawBale,
+                                 glm::translate(glm::mat4(1.0f), {0, 0.55f, 0}), {3, 2, 3}, {0, 0.5f, 0}, 4));
     return shots;
 }
 
 // The scarecrow with its arms, the flag with its cloth tiled twice, and the barn.
 std::vector<Shot> buildingShots(const Item& floor) {
-    Shot scarecrow = singleModelShot(floor, "scarecrow", "scarecrow_body.obj", "scarecrow.bmp", glm::mat4(1.0f),
-                                     {3.2f, 2.6f, 4.2f}, {0, 1.9f, 0}, 5);
-    scarecrow.items.push_back({models + "scarecrow_arms.obj", textures + "woodTexture.bmp",
-                               glm::translate(glm::mat4(1.0f), {0, 1.762f, 0})});
-    Shot flag = singleModelShot(floor, "flag", "flag.obj", "flag_texture.bmp",
-                                glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)),
-                                           glm::vec3(1.5f, 1, 1)),
-                                {14, 5, 3}, {0, 2.5f, 0}, 14);
-    flag.items[1].tiling = {2.0f, 1.0f};
-    const Shot barn = singleModelShot(floor, "barn", "barn.obj", "barn_textur.bmp", glm::mat4(1.0f), {14, 8, 16},
-                                      {0, 3.5f, 0}, 14);
+    const Shot scarecrow = obstacleShot(floor, "scarecrow", ObstacleKind::scarecrowPost, glm::mat4(1.0f),
+                                        {3.2f, 2.6f, 4.2f}, {0, 1.9f, 0}, 5);
+    const Shot flag = obstacleShot(
+        floor, "flag", ObstacleKind::flag,
+        glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)), glm::vec3(1.5f, 1, 1)),
+        {14, 5, 3}, {0, 2.5f, 0}, 14);
+    const Shot barn =
+        obstacleShot(floor, "barn", ObstacleKind::barn, glm::mat4(1.0f), {14, 8, 16}, {0, 3.5f, 0}, 14);
     return {scarecrow, flag, barn};
 }
 
@@ -198,28 +211,19 @@ glm::vec3 restingSheepPosition(int player) {
 // each where the course places it.
 std::vector<Item> courseScenery() {
     std::vector<Item> items;
-    auto add = [&](const std::string& model, const std::string& texture, const glm::mat4& m,
-                   glm::vec2 tiling = {1, 1}) {
-        items.push_back({models + model, textures + texture, m, tiling});
-    };
-    const char* treeModels[] = {"", "tree.obj", "tree_stump.obj", "tree_trunk.obj"};
+    auto add = [&](const CourseLayout::ObstaclePlacement& p) { addObstacle(items, p.kind, placed(p)); };
     for (const auto& p : CourseLayout::trees)
-        add(treeModels[p.kind], "stuff_texture.bmp", placed(p));
-    const char* stoneModels[] = {"", "stone_1.obj", "stone_2.obj", "stone_3.obj"};
+        add(p);
     for (const auto& p : CourseLayout::stones)
-        add(stoneModels[p.kind], "stone_texture.bmp", placed(p));
-    for (const auto& p : CourseLayout::scarecrows) {
-        add("scarecrow_body.obj", "scarecrow.bmp", placed(p));
-        const auto& o = CourseLayout::scarecrowArmsOffset;
-        add("scarecrow_arms.obj", "woodTexture.bmp", glm::translate(placed(p), {o.x, o.y, o.z}));
-    }
+        add(p);
+    for (const auto& p : CourseLayout::scarecrows)
+        add(p);
     for (const auto& p : CourseLayout::strawBales)
-        add("strawBale.obj", "mix_texture.bmp", placed(p));
+        add(p);
     for (const auto& p : CourseLayout::barrels)
-        add("barrel.obj", "stuff_texture.bmp", placed(p));
-    add("barn.obj", "barn_textur.bmp", placed(CourseLayout::barn));
-    add("flag.obj", "flag_texture.bmp", placed(CourseLayout::startFlag), {2, 1});
-    add("flag.obj", "flag_texture.bmp", placed(CourseLayout::finishFlag), {2, 1});
+        add(p);
+    for (const auto& p : {CourseLayout::barn, CourseLayout::startFlag, CourseLayout::finishFlag})
+        add(p);
     return items;
 }
 
@@ -237,9 +241,7 @@ std::vector<SheepPose> startingSheep() {
     std::vector<SheepPose> sheep;
     for (int player = 0; player < 4; ++player) {
         const glm::vec3 p = restingSheepPosition(player);
-        const CourseLayout::Placement start{0, {p.x, p.y, p.z}, CourseLayout::sheepStartRotation,
-                                            CourseLayout::sheepScale};
-        sheep.push_back({player, CourseLayout::placementMatrix(start)});
+        sheep.push_back({player, CourseLayout::placementMatrix({p.x, p.y, p.z}, CourseLayout::sheepStartRotation)});
     }
     return sheep;
 }

@@ -49,9 +49,9 @@ void placeRacer(Brisvane::Sheep& sheep, const glm::vec3& position, const glm::ve
 
 void placeRacersOnRoute(Brisvane::HBGameManager& game, const Brisvane::CourseRoute& route, float share,
                         float spacing, float speed) {
-    for (size_t player = 0; player < game.racers.size(); ++player) {
+    for (size_t player = 0; player < game.racers().size(); ++player) {
         const RoutePlace place = racerPlace(route, static_cast<int>(player), share, spacing, speed);
-        placeRacer(*game.racers[player], place.position, place.ahead, place.velocity);
+        placeRacer(*game.racers()[player], place.position, place.ahead, place.velocity);
     }
 }
 
