@@ -415,8 +415,8 @@ void roundOff(HeightGrid& grid, const PinnedGrid& pinned, int keptRings) {
     }
 }
 
-// An object stands high beside the floor when its footing lies within this
-// much of the floor's edge and this much above the floor there.
+// An object stands high beside the floor when its footing lies on the floor
+// or within this much of its edge, and this much above the floor's edge.
 constexpr float besideFloorReach = 1.5f * terrainSpacing;
 constexpr float besideFloorRise = 1.0f;
 
@@ -425,7 +425,7 @@ bool standsHighBesideFloor(const Footprint& pad, const CourseRoute& route) {
     const float beyond = std::fabs(place.offset) - place.halfWidth;
     CourseRoute::Place edge = place;
     edge.offset = std::copysign(place.halfWidth, place.offset);
-    return beyond > 0.0f && beyond < besideFloorReach && pad.height - CourseRoute::floorProfile(edge) > besideFloorRise;
+    return beyond < besideFloorReach && pad.height - CourseRoute::floorProfile(edge) > besideFloorRise;
 }
 
 // The blocks of cells to cut finer: patchCells square round every object that

@@ -1,5 +1,6 @@
 #include "TerrainMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -75,39 +76,49 @@ private:
         }
     }
 
-    // The rim's hollow runs in cells two wide along each side, away from the
-    // world's corners: the grid points in the middle of such a cell on the
-    // outermost rings go, the one on the crest stays for the cell inside it.
-    bool pairedAlong(int c, int r, bool& first) const {
+    // The rim's hollow runs in cells rimCellRun wide along each side, away
+    // from the world's corners (the last few cells of a side stay single):
+    // the grid points inside such a cell on the outermost rings go, those on
+    // the crest stay for the cells inside it. Calls the cell's run `start`.
+    bool runAlongRim(int c, int r, int& start) const {
         const int ring = rimCrestRing;
         const bool acrossRows = r < ring || r >= grid.rows - 1 - ring;
         const bool acrossColumns = c < ring || c >= grid.columns - 1 - ring;
         if (acrossRows == acrossColumns)
             return false; // inside the rim, or a corner of the world
         const int along = acrossRows ? c : r;
-        const int last = (acrossRows ? grid.columns : grid.rows) - 2 - ring; // the strip's last cell
-        const int step = along - ring;
-        first = step % 2 == 0;
-        return first ? along + 1 <= last : true;
+        const int last = (acrossRows ? grid.columns : grid.rows) - 2 - ring; // the side's last cell
+        start = along - (along - ring) % rimCellRun;
+        return start + rimCellRun - 1 <= last;
     }
 
     void addCell(int c, int r) {
-        bool first = false;
-        if (pairedAlong(c, r, first)) {
-            if (!first)
-                return;
-            const bool acrossRows = r < rimCrestRing || r >= grid.rows - 1 - rimCrestRing;
-            const Cell cell = acrossRows ? Cell{c, r, c + 2, r + 1} : Cell{c, r, c + 1, r + 2};
-            const int mc = acrossRows ? c + 1 : c, mr = acrossRows ? r : r + 1;
-            for (int k = 0; k <= 1; ++k) {
-                const int pc = acrossRows ? mc : c + k, pr = acrossRows ? r + k : mr;
-                if (grid.ringOf(pc, pr) < rimCrestRing)
-                    kept[gridIndex(pc, pr)] = false;
-            }
-            addFan(cell);
+        int start = 0;
+        if (!runAlongRim(c, r, start)) {
+            addFan({c, r, c + 1, r + 1});
             return;
         }
-        addFan({c, r, c + 1, r + 1});
+        const bool acrossRows = r < rimCrestRing || r >= grid.rows - 1 - rimCrestRing;
+        if ((acrossRows ? c : r) != start)
+            return; // fanned with its run's first cell
+        const Cell cell = acrossRows ? Cell{c, r, c + rimCellRun, r + 1} : Cell{c, r, c + 1, r + rimCellRun};
+        for (int m = 1; m < rimCellRun; ++m)
+            for (int k = 0; k <= 1; ++k) {
+                const int pc = acrossRows ? c + m : c + k, pr = acrossRows ? r + k : r + m;
+                if (grid.ringOf(pc, pr) >= rimCrestRing)
+                    continue;
+                kept[gridIndex(pc, pr)] = false;
+                // The outermost ring is the world's last wall: the run's ends
+                // stand at least as high as the points between them did.
+                if (grid.ringOf(pc, pr) == 0) {
+                    const float dropped = grid.at(pc, pr);
+                    const unsigned first = acrossRows ? gridIndex(cell.c0, pr) : gridIndex(pc, cell.r0);
+                    const unsigned last = acrossRows ? gridIndex(cell.c1, pr) : gridIndex(pc, cell.r1);
+                    for (const unsigned end : {first, last})
+                        mesh.points[end].y = std::max(mesh.points[end].y, dropped);
+                }
+            }
+        addFan(cell);
     }
 
     // The cell's outline counter-clockwise seen from above, from its corner
