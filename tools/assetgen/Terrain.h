@@ -82,8 +82,11 @@ constexpr float rimLipHeight = 1.0f;
 // along each side (centred on the object).
 constexpr int terrainSubdivisions = 3;
 constexpr int patchCells = 3;
-// Cells of the rim's hollow, behind its crest, cut as one along the world's edge.
-constexpr int rimCellRun = 3;
+// Cells of the rim's hollow, behind its crest, cut as one along the world's
+// edge: along x, and along z (where the runs keep within the two grid rows
+// that one tile of the ground's planar texture mapping spans).
+constexpr int rimRunAlongX = 6;
+constexpr int rimRunAlongZ = 2;
 // Passes of the filter that rounds crests and feet off the pinned shapes.
 constexpr int roundingPasses = 3;
 // Height of the walls on the inner side of the track above its floor.

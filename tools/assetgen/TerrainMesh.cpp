@@ -76,8 +76,8 @@ private:
         }
     }
 
-    // The rim's hollow runs in cells rimCellRun wide along each side, away
-    // from the world's corners (the last few cells of a side stay single):
+    // The rim's hollow runs in cells rimRunAlongX or rimRunAlongZ long along
+    // each side, away from the world's corners (a side's last few stay single):
     // the grid points inside such a cell on the outermost rings go, those on
     // the crest stay for the cells inside it. Calls the cell's run `start`.
     bool runAlongRim(int c, int r, int& start) const {
@@ -88,8 +88,9 @@ private:
             return false; // inside the rim, or a corner of the world
         const int along = acrossRows ? c : r;
         const int last = (acrossRows ? grid.columns : grid.rows) - 2 - ring; // the side's last cell
-        start = along - (along - ring) % rimCellRun;
-        return start + rimCellRun - 1 <= last;
+        const int run = acrossRows ? rimRunAlongX : rimRunAlongZ;
+        start = along - (along - ring) % run;
+        return start + run - 1 <= last;
     }
 
     void addCell(int c, int r) {
@@ -101,8 +102,9 @@ private:
         const bool acrossRows = r < rimCrestRing || r >= grid.rows - 1 - rimCrestRing;
         if ((acrossRows ? c : r) != start)
             return; // fanned with its run's first cell
-        const Cell cell = acrossRows ? Cell{c, r, c + rimCellRun, r + 1} : Cell{c, r, c + 1, r + rimCellRun};
-        for (int m = 1; m < rimCellRun; ++m)
+        const int run = acrossRows ? rimRunAlongX : rimRunAlongZ;
+        const Cell cell = acrossRows ? Cell{c, r, c + run, r + 1} : Cell{c, r, c + 1, r + run};
+        for (int m = 1; m < run; ++m)
             for (int k = 0; k <= 1; ++k) {
                 const int pc = acrossRows ? c + m : c + k, pr = acrossRows ? r + k : r + m;
                 if (grid.ringOf(pc, pr) >= rimCrestRing)

@@ -3,8 +3,8 @@
 // The course's height field cut into triangles: two per grid cell, the
 // patches' finer cells inside their blocks, the cells round a block fanned to
 // meet its edge points (no crack, no point lying on another triangle's edge),
-// and the rim's hollow behind its crest, out of every camera's sight, in cells
-// two wide along the world's edge.
+// and the rim's hollow behind its crest, out of every camera's sight, in runs
+// of cells cut as one along the world's edge.
 
 #include <vector>
 
