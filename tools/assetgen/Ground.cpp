@@ -233,7 +233,9 @@ Mesh buildGround() {
     for (const TerrainMesh::Triangle& t : surface.triangles) {
         const GroundPoint* corners[3] = {&points[t.corner[0]], &points[t.corner[1]], &points[t.corner[2]]};
         // Rock or grass is chosen per cell, so their border runs along
-        // the grid rather than zig-zagging through it.
+        // the grid rather than zig-zagging through it; the rim's crest and
+        // what lies behind it are terrain even where the track runs on to
+        // the edge.
         addTriangle(ground, track, corners, t.cellRow, t.rim, std::fabs(t.cellNormal.y) < rockSlopeCosine);
     }
     // Smooth across every edge: the ground's slopes are lit as rounded

@@ -83,10 +83,12 @@ constexpr float rimLipHeight = 1.0f;
 constexpr int terrainSubdivisions = 3;
 constexpr int patchCells = 3;
 // Cells of the rim's hollow, behind its crest, cut as one along the world's
-// edge: along x, and along z (where the runs keep within the two grid rows
-// that one tile of the ground's planar texture mapping spans).
-constexpr int rimRunAlongX = 6;
+// edge where its outermost rings run straight within rimRunTolerance: up to
+// this many along x, and along z up to as many as one tile of the ground's
+// planar texture mapping spans.
+constexpr int rimRunAlongX = 8;
 constexpr int rimRunAlongZ = 2;
+constexpr float rimRunTolerance = 0.3f;
 // Passes of the filter that rounds crests and feet off the pinned shapes.
 constexpr int roundingPasses = 3;
 // Height of the walls on the inner side of the track above its floor.

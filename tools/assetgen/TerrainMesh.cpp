@@ -10,7 +10,7 @@ namespace assetgen {
 namespace {
 
 // A rectangle of grid points whose outline becomes one fan of triangles:
-// a grid cell, or two cells of the rim's hollow.
+// a grid cell, or a run of cells of the rim's hollow.
 struct Cell {
     int c0, r0, c1, r1;
 };
@@ -24,6 +24,7 @@ public:
                 mesh.points.push_back({grid.x(c), grid.at(c, r), grid.z(r)});
         for (const TerrainPatch& patch : grid.patches)
             finePoints.push_back(indexFinePoints(patch));
+        planRimRuns();
     }
 
     TerrainMesh take() {
@@ -76,49 +77,80 @@ private:
         }
     }
 
-    // The rim's hollow runs in cells rimRunAlongX or rimRunAlongZ long along
-    // each side, away from the world's corners (a side's last few stay single):
-    // the grid points inside such a cell on the outermost rings go, those on
-    // the crest stay for the cells inside it. Calls the cell's run `start`.
-    bool runAlongRim(int c, int r, int& start) const {
+    // The side of the world whose rim strip the cell lies in, with the cell's
+    // place along that side; false inside the rim and in the world's corners.
+    bool rimSide(int c, int r, int& side, int& along) const {
         const int ring = rimCrestRing;
         const bool acrossRows = r < ring || r >= grid.rows - 1 - ring;
         const bool acrossColumns = c < ring || c >= grid.columns - 1 - ring;
         if (acrossRows == acrossColumns)
-            return false; // inside the rim, or a corner of the world
-        const int along = acrossRows ? c : r;
-        const int last = (acrossRows ? grid.columns : grid.rows) - 2 - ring; // the side's last cell
-        const int run = acrossRows ? rimRunAlongX : rimRunAlongZ;
-        start = along - (along - ring) % run;
-        return start + run - 1 <= last;
+            return false;
+        side = acrossRows ? (r < ring ? 0 : 1) : (c < ring ? 2 : 3);
+        along = acrossRows ? c : r;
+        return true;
+    }
+
+    // The height of the point `along` the side on the given ring.
+    float rimHeight(int side, int along, int ring) const {
+        switch (side) {
+        case 0: return grid.at(along, ring);
+        case 1: return grid.at(along, grid.rows - 1 - ring);
+        case 2: return grid.at(ring, along);
+        default: return grid.at(grid.columns - 1 - ring, along);
+        }
+    }
+
+    // Whether the outermost two rings between points s and e of a side run
+    // near enough straight to keep only their ends.
+    bool runsStraight(int side, int s, int e) const {
+        for (int ring = 0; ring < rimCrestRing; ++ring)
+            for (int m = s + 1; m < e; ++m) {
+                const float t = static_cast<float>(m - s) / static_cast<float>(e - s);
+                const float straight = rimHeight(side, s, ring) + (rimHeight(side, e, ring) - rimHeight(side, s, ring)) * t;
+                if (std::fabs(straight - rimHeight(side, m, ring)) > rimRunTolerance)
+                    return false;
+            }
+        return true;
+    }
+
+    // The rim's hollow, behind its crest, runs in cells cut as one along each
+    // side, away from the world's corners: as long as the outermost two rings
+    // run near enough straight, up to rimRunAlongX cells along x and, along z,
+    // rimRunAlongZ cells from an even row (within one tile of the ground's
+    // planar texture mapping). The grid points inside a run on those rings
+    // go; those on the crest stay for the cells inside it.
+    void planRimRuns() {
+        for (int side = 0; side < 4; ++side) {
+            const bool alongX = side < 2;
+            const int last = (alongX ? grid.columns : grid.rows) - 2 - rimCrestRing; // the side's last cell
+            runEnd[side].assign(static_cast<size_t>(last + 1), -1);
+            for (int s = rimCrestRing; s <= last;) {
+                const int longest = alongX ? rimRunAlongX : (s % rimRunAlongZ == 0 ? rimRunAlongZ : 1);
+                int e = s + 1;
+                while (e - s < longest && e <= last && runsStraight(side, s, e + 1))
+                    ++e;
+                runEnd[side][static_cast<size_t>(s)] = e;
+                s = e;
+            }
+        }
     }
 
     void addCell(int c, int r) {
-        int start = 0;
-        if (!runAlongRim(c, r, start)) {
+        int side = 0, along = 0;
+        if (!rimSide(c, r, side, along)) {
             addFan({c, r, c + 1, r + 1});
             return;
         }
-        const bool acrossRows = r < rimCrestRing || r >= grid.rows - 1 - rimCrestRing;
-        if ((acrossRows ? c : r) != start)
+        const int end = runEnd[side][static_cast<size_t>(along)];
+        if (end < 0)
             return; // fanned with its run's first cell
-        const int run = acrossRows ? rimRunAlongX : rimRunAlongZ;
-        const Cell cell = acrossRows ? Cell{c, r, c + run, r + 1} : Cell{c, r, c + 1, r + run};
-        for (int m = 1; m < run; ++m)
+        const bool alongX = side < 2;
+        const Cell cell = alongX ? Cell{c, r, end, r + 1} : Cell{c, r, c + 1, end};
+        for (int m = along + 1; m < end; ++m)
             for (int k = 0; k <= 1; ++k) {
-                const int pc = acrossRows ? c + m : c + k, pr = acrossRows ? r + k : r + m;
-                if (grid.ringOf(pc, pr) >= rimCrestRing)
-                    continue;
-                kept[gridIndex(pc, pr)] = false;
-                // The outermost ring is the world's last wall: the run's ends
-                // stand at least as high as the points between them did.
-                if (grid.ringOf(pc, pr) == 0) {
-                    const float dropped = grid.at(pc, pr);
-                    const unsigned first = acrossRows ? gridIndex(cell.c0, pr) : gridIndex(pc, cell.r0);
-                    const unsigned last = acrossRows ? gridIndex(cell.c1, pr) : gridIndex(pc, cell.r1);
-                    for (const unsigned end : {first, last})
-                        mesh.points[end].y = std::max(mesh.points[end].y, dropped);
-                }
+                const int pc = alongX ? m : c + k, pr = alongX ? r + k : m;
+                if (grid.ringOf(pc, pr) < rimCrestRing)
+                    kept[gridIndex(pc, pr)] = false;
             }
         addFan(cell);
     }
@@ -214,6 +246,7 @@ private:
     const TerrainGrid& grid;
     std::vector<bool> kept;
     std::vector<std::vector<unsigned>> finePoints;
+    std::vector<int> runEnd[4]; // per side of the world, by cell: where the run it starts ends, or -1
     TerrainMesh mesh;
 };
 
