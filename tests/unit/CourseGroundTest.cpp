@@ -3,6 +3,7 @@
 // raced but not cut short. Heights are read from the ground.obj the build
 // generated (through the game's own reader) and from the height field it was
 // cut from.
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -54,8 +55,21 @@ public:
 
     // Height of the highest triangle above (x, z), by a vertical ray; NaN
     // where there is no ground.
-    float heightAt(float x, float z) const {
+    float heightAt(float x, float z) const { return hitAt(x, z).second; }
+
+    // The first corner of the highest triangle above (x, z); npos where
+    // there is no ground.
+    size_t triangleAt(float x, float z) const { return hitAt(x, z).first; }
+
+    bool loaded = false;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec3> normals;
+
+private:
+    std::pair<size_t, float> hitAt(float x, float z) const {
         float best = std::nanf("");
+        size_t triangle = std::string::npos;
         for (size_t t : buckets[bucket(x) * bucketsPerSide + bucket(z)]) {
             const glm::vec3 &a = positions[t], &b = positions[t + 1], &c = positions[t + 2];
             const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
@@ -67,18 +81,14 @@ public:
             if (wa < -1e-5f || wb < -1e-5f || wc < -1e-5f)
                 continue;
             const float h = wa * a.y + wb * b.y + wc * c.y;
-            if (std::isnan(best) || h > best)
+            if (std::isnan(best) || h > best) {
                 best = h;
+                triangle = t;
+            }
         }
-        return best;
+        return {triangle, best};
     }
 
-    bool loaded = false;
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec2> uvs;
-    std::vector<glm::vec3> normals;
-
-private:
     static constexpr int bucketsPerSide = 64;
     static constexpr float bucketSize = 5.0f;
     static int bucket(float v) {
@@ -279,7 +289,7 @@ TEST(CourseGround, NormalsAreSmoothAcrossEveryEdge) {
 
 // Grass and dirt slopes (faces whose normal rises at least 45 degrees, which
 // the shader shows without rock) bend smoothly: two such neighbouring
-// triangles meet at no sharper angle than 52 degrees (pinned shapes with flat
+// triangles meet at no sharper angle than 51 degrees (pinned shapes with flat
 // faces left ridges of 60 and more), away from the rim's hollow, which lies
 // out of the cameras' sight behind its crest.
 TEST(CourseGround, GrassAndDirtHaveNoSharpRidge) {
@@ -321,7 +331,47 @@ TEST(CourseGround, GrassAndDirtHaveNoSharpRidge) {
             where = p[3 * triangles[0]];
         }
     }
-    EXPECT_LT(worst, 52.0f) << "at " << where.x << ", " << where.y << ", " << where.z;
+    EXPECT_LT(worst, 51.0f) << "at " << where.x << ", " << where.y << ", " << where.z;
+}
+
+// A tree that stands well above the floor right beside it (or on it) stands on
+// a rounded mound, not on a straight-faced cone rising from the floor: along
+// every line out from its trunk, no face of the ground slopes unbent for more
+// than a short stretch (a grid cell's faces ran on for 1.45 units and more
+// between the tree's footing and the floor).
+TEST(CourseGround, TreesHighBesideTheFloorStandOnRoundedGround) {
+    ASSERT_TRUE(ground().loaded);
+    const CourseRoute route;
+    const auto& p = ground().positions;
+    const float reach = 2.7f, step = 0.05f, longestStraight = 1.3f;
+    int trees = 0;
+    for (size_t i = 0; i < std::size(Layout::trees); ++i) {
+        const auto& tree = Layout::trees[i];
+        const CourseRoute::Place place = route.placeOf(tree.position.x, tree.position.z);
+        CourseRoute::Place edge = place;
+        edge.offset = std::copysign(place.halfWidth, place.offset);
+        const bool besideFloor = std::fabs(place.offset) - place.halfWidth < 4.0f;
+        if (tree.kind != 1 || !besideFloor || tree.position.y - CourseRoute::floorProfile(edge) < 1.5f)
+            continue;
+        ++trees;
+        float straightest = 0.0f;
+        for (int ray = 0; ray < 32; ++ray) {
+            const float angle = 2.0f * 3.14159265f * static_cast<float>(ray) / 32.0f;
+            size_t previous = std::string::npos;
+            float straight = 0.0f;
+            for (float r = 0.0f; r <= reach; r += step) {
+                const size_t t = ground().triangleAt(tree.position.x + r * std::cos(angle),
+                                                     tree.position.z + r * std::sin(angle));
+                ASSERT_NE(t, std::string::npos);
+                const glm::vec3 n = glm::normalize(glm::cross(p[t + 1] - p[t], p[t + 2] - p[t]));
+                straight = t == previous && std::fabs(n.y) < 0.98f ? straight + step : 0.0f;
+                straightest = std::max(straightest, straight);
+                previous = t;
+            }
+        }
+        EXPECT_LT(straightest, longestStraight) << "tree " << i + 1;
+    }
+    EXPECT_GE(trees, 8);
 }
 
 // The rim is ground like any other: its triangles take the projected terrain

@@ -17,6 +17,7 @@
 #include "MeshBuilder.h"
 #include "Procedural.h"
 #include "Terrain.h"
+#include "TerrainMesh.h"
 #include "TextureAtlas.h"
 #include "TextureStretch.h"
 
@@ -222,43 +223,21 @@ void addTriangle(Mesh& mesh, const TrackBandMapping& track, const GroundPoint* c
 Mesh buildGround() {
     const CourseRoute& route = Brisvane::raceRoute();
     const TrackBandMapping track(route);
-    const TerrainGrid grid = buildTerrain(route);
+    const TerrainMesh surface = triangulateTerrain(buildTerrain(route));
     std::vector<GroundPoint> points;
-    points.reserve(grid.heights.size());
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.columns; ++c)
-            points.push_back({{grid.x(c), grid.at(c, r), grid.z(r)}, route.placeOf(grid.x(c), grid.z(r))});
-    auto point = [&](int c, int r) { return &points[static_cast<size_t>(r) * grid.columns + c]; };
+    points.reserve(surface.points.size());
+    for (const glm::vec3& p : surface.points)
+        points.push_back({p, route.placeOf(p.x, p.z)});
 
     Mesh ground;
-    for (int r = 0; r + 1 < grid.rows; ++r)
-        for (int c = 0; c + 1 < grid.columns; ++c) {
-            const GroundPoint* p00 = point(c, r);
-            const GroundPoint* p10 = point(c + 1, r);
-            const GroundPoint* p01 = point(c, r + 1);
-            const GroundPoint* p11 = point(c + 1, r + 1);
-            // The rim's crest and what lies behind it are terrain even where
-            // the track runs on to the edge.
-            const bool rim = std::min(grid.ringOf(c, r), grid.ringOf(c + 1, r + 1)) < rimCrestRing;
-            // Rock or grass is chosen per cell, so their border runs along
-            // the grid rather than zig-zagging through it.
-            const glm::vec3 cellNormal = glm::normalize(glm::cross(p01->position - p10->position,
-                                                                   p11->position - p00->position));
-            const bool steep = std::fabs(cellNormal.y) < rockSlopeCosine;
-            // Split each cell along the diagonal whose ends differ least, so
-            // ridges and gullies follow the grid instead of zig-zagging.
-            if (std::fabs(p00->position.y - p11->position.y) <= std::fabs(p10->position.y - p01->position.y)) {
-                const GroundPoint* a[3] = {p00, p01, p11};
-                const GroundPoint* b[3] = {p00, p11, p10};
-                addTriangle(ground, track, a, r, rim, steep);
-                addTriangle(ground, track, b, r, rim, steep);
-            } else {
-                const GroundPoint* a[3] = {p00, p01, p10};
-                const GroundPoint* b[3] = {p10, p01, p11};
-                addTriangle(ground, track, a, r, rim, steep);
-                addTriangle(ground, track, b, r, rim, steep);
-            }
-        }
+    for (const TerrainMesh::Triangle& t : surface.triangles) {
+        const GroundPoint* corners[3] = {&points[t.corner[0]], &points[t.corner[1]], &points[t.corner[2]]};
+        // Rock or grass is chosen per cell, so their border runs along
+        // the grid rather than zig-zagging through it; the rim's crest and
+        // what lies behind it are terrain even where the track runs on to
+        // the edge.
+        addTriangle(ground, track, corners, t.cellRow, t.rim, std::fabs(t.cellNormal.y) < rockSlopeCosine);
+    }
     // Smooth across every edge: the ground's slopes are lit as rounded
     // surfaces, without shading steps along the triangles.
     computeNormals(ground, 180.0f);

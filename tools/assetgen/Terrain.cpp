@@ -137,7 +137,7 @@ const MoatPoint moat[] = {
 
 class PinnedGrid {
 public:
-    explicit PinnedGrid(TerrainGrid& grid)
+    explicit PinnedGrid(HeightGrid& grid)
         : grid(grid), pins(grid.heights.size(), unpinned) {}
 
     // Pins a point unless a stronger pin holds it; equal walls keep the higher.
@@ -166,15 +166,18 @@ public:
     }
 
     bool isFree(size_t k) const { return pins[k] == unpinned; }
+    int strength(int column, int row) const { return pins[static_cast<size_t>(row) * grid.columns + column]; }
     float height(int column, int row) const { return grid.at(column, row); }
     const std::vector<int>& strengths() const { return pins; }
 
 private:
-    TerrainGrid& grid;
+    HeightGrid& grid;
     std::vector<int> pins;
 };
 
-void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
+// Where the floor holds a corner of an object's cell, the floor keeps it
+// unless `coreOverFloor`.
+void pinObjects(PinnedGrid& pinned, const HeightGrid& grid, bool coreOverFloor = true) {
     for (const Footprint& pad : objectFootprints()) {
         const float reach = std::max(pad.radius, std::hypot(pad.halfX, pad.halfZ)) * std::max(pad.scale.x, pad.scale.z);
         pinned.around(pad.x, pad.z, reach + grid.spacing, [&](int c, int r) {
@@ -186,8 +189,11 @@ void pinObjects(PinnedGrid& pinned, const TerrainGrid& grid) {
         const int c = static_cast<int>(std::floor((pad.x - grid.x0) / grid.spacing));
         const int r = static_cast<int>(std::floor((pad.z - grid.z0) / grid.spacing));
         for (int dr = 0; dr <= 1; ++dr)
-            for (int dc = 0; dc <= 1; ++dc)
-                pinned.pin(c + dc, r + dr, pad.height, padCore);
+            for (int dc = 0; dc <= 1; ++dc) {
+                const bool inside = c + dc >= 0 && r + dr >= 0 && c + dc < grid.columns && r + dr < grid.rows;
+                if (inside && (coreOverFloor || pinned.strength(c + dc, r + dr) != track))
+                    pinned.pin(c + dc, r + dr, pad.height, padCore);
+            }
     }
 }
 
@@ -228,7 +234,7 @@ float floorWithMounds(const std::vector<Mound>& mounds, float x, float z, const 
     return CourseRoute::floorProfile(place) + lift;
 }
 
-void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& route) {
+void pinTrack(PinnedGrid& pinned, const HeightGrid& grid, const CourseRoute& route) {
     const std::vector<Mound> mounds = trackMounds(route);
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < grid.columns; ++c) {
@@ -270,7 +276,7 @@ void pinTrack(PinnedGrid& pinned, const TerrainGrid& grid, const CourseRoute& ro
 // membrane leaves round single pins. The edge mirrors the points inside it.
 // Free points start at the mean of the pinned ones, or where they are when
 // `fromCurrent` (a field that only needs to settle round a few new pins).
-void relax(TerrainGrid& grid, const PinnedGrid& pinned, bool fromCurrent = false) {
+void relax(HeightGrid& grid, const PinnedGrid& pinned, bool fromCurrent = false) {
     double sum = 0.0;
     size_t count = 0;
     for (size_t k = 0; k < grid.heights.size(); ++k)
@@ -311,7 +317,7 @@ void relax(TerrainGrid& grid, const PinnedGrid& pinned, bool fromCurrent = false
 }
 
 // Gentle undulation on open ground, fading out near anything pinned.
-void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
+void roughen(HeightGrid& grid, const PinnedGrid& pinned) {
     // Grid steps to the nearest pinned point, by breadth-first search.
     std::vector<int> steps(grid.heights.size(), -1);
     std::deque<size_t> queue;
@@ -359,7 +365,7 @@ void roughen(TerrainGrid& grid, const PinnedGrid& pinned) {
 // relaxation shapes the hillside up to it. The hill holds its rings even where
 // the track runs on to the edge (past the finish) or the start's plateau
 // reaches it: no object stands there.
-void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& route) {
+void pinRim(PinnedGrid& pinned, const HeightGrid& settled, const CourseRoute& route) {
     // Lower where the track runs near, so the sky shows above the crest from
     // it, but always a little above the ground it rises from.
     auto crestAbove = [&](int c, int r) {
@@ -390,14 +396,15 @@ void pinRim(PinnedGrid& pinned, const TerrainGrid& settled, const CourseRoute& r
 
 // Rounds the crests and feet of banks, walls and mounds that the pins leave
 // sharp: a few passes of a 3 x 3 binomial filter over the points that hold no
-// object and no track (the rim's own rings keep their shape).
-void roundOff(TerrainGrid& grid, const PinnedGrid& pinned) {
+// object and no track (the outer `keptRings` rings keep their shape: the
+// rim's own, or a patch's edge).
+void roundOff(HeightGrid& grid, const PinnedGrid& pinned, int keptRings) {
     for (int pass = 0; pass < roundingPasses; ++pass) {
-        const TerrainGrid before = grid;
+        const HeightGrid before = grid;
         for (int r = 1; r + 1 < grid.rows; ++r)
             for (int c = 1; c + 1 < grid.columns; ++c) {
                 const size_t k = static_cast<size_t>(r) * grid.columns + c;
-                if (pinned.strengths()[k] > wall || grid.ringOf(c, r) <= rimCrestRing)
+                if (pinned.strengths()[k] > wall || grid.ringOf(c, r) < keptRings)
                     continue;
                 float sum = 0.0f;
                 for (int dr = -1; dr <= 1; ++dr)
@@ -405,6 +412,102 @@ void roundOff(TerrainGrid& grid, const PinnedGrid& pinned) {
                         sum += static_cast<float>((2 - std::abs(dc)) * (2 - std::abs(dr))) * before.at(c + dc, r + dr);
                 grid.heights[k] = sum / 16.0f;
             }
+    }
+}
+
+// An object stands high beside the floor when its footing lies on the floor
+// or within this much of its edge, and this much above the floor's edge.
+constexpr float besideFloorReach = 1.5f * terrainSpacing;
+constexpr float besideFloorRise = 1.0f;
+
+bool standsHighBesideFloor(const Footprint& pad, const CourseRoute& route) {
+    const CourseRoute::Place place = route.placeOf(pad.x, pad.z);
+    const float beyond = std::fabs(place.offset) - place.halfWidth;
+    CourseRoute::Place edge = place;
+    edge.offset = std::copysign(place.halfWidth, place.offset);
+    return beyond < besideFloorReach && pad.height - CourseRoute::floorProfile(edge) > besideFloorRise;
+}
+
+// The blocks of cells to cut finer: patchCells square round every object that
+// stands high beside the floor, blocks that overlap or come within a cell of
+// each other merged into the square that holds both.
+std::vector<TerrainPatch> patchBlocks(const TerrainGrid& grid, const CourseRoute& route) {
+    std::vector<TerrainPatch> blocks;
+    for (const Footprint& pad : objectFootprints()) {
+        if (!standsHighBesideFloor(pad, route))
+            continue;
+        const float half = 0.5f * static_cast<float>(patchCells);
+        TerrainPatch block;
+        block.column = static_cast<int>(std::lround((pad.x - grid.x0) / grid.spacing - half));
+        block.row = static_cast<int>(std::lround((pad.z - grid.z0) / grid.spacing - half));
+        block.cells = patchCells;
+        blocks.push_back(block);
+    }
+    auto near = [](const TerrainPatch& a, const TerrainPatch& b) {
+        return a.column <= b.column + b.cells && b.column <= a.column + a.cells && a.row <= b.row + b.cells &&
+               b.row <= a.row + a.cells;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < blocks.size() && !merged; ++i)
+            for (size_t j = i + 1; j < blocks.size() && !merged; ++j)
+                if (near(blocks[i], blocks[j])) {
+                    TerrainPatch& a = blocks[i];
+                    const TerrainPatch& b = blocks[j];
+                    const int column = std::min(a.column, b.column), row = std::min(a.row, b.row);
+                    a.cells = std::max(std::max(a.column + a.cells, b.column + b.cells) - column,
+                                       std::max(a.row + a.cells, b.row + b.cells) - row);
+                    a.column = column;
+                    a.row = row;
+                    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+    }
+    return blocks;
+}
+
+// Shapes one block's fine points: its edge on the straight lines between the
+// grid's points round it, the floor, walls and footings pinned as on the grid
+// (the floor keeps its points from the cell corners under an object), the rest
+// settled and rounded between them.
+void shapePatch(TerrainPatch& patch, const TerrainGrid& grid, const CourseRoute& route) {
+    const int n = terrainSubdivisions;
+    HeightGrid& fine = patch.fine;
+    fine.columns = fine.rows = patch.cells * n + 1;
+    fine.x0 = grid.x(patch.column);
+    fine.z0 = grid.z(patch.row);
+    fine.spacing = grid.spacing / static_cast<float>(n);
+    fine.heights.assign(static_cast<size_t>(fine.columns) * fine.rows, 0.0f);
+    for (int j = 0; j < fine.rows; ++j)
+        for (int i = 0; i < fine.columns; ++i) {
+            const int c = patch.column + std::min(i / n, patch.cells - 1);
+            const int r = patch.row + std::min(j / n, patch.cells - 1);
+            const float fx = static_cast<float>(i - (c - patch.column) * n) / static_cast<float>(n);
+            const float fz = static_cast<float>(j - (r - patch.row) * n) / static_cast<float>(n);
+            const float low = grid.at(c, r) + (grid.at(c + 1, r) - grid.at(c, r)) * fx;
+            const float high = grid.at(c, r + 1) + (grid.at(c + 1, r + 1) - grid.at(c, r + 1)) * fx;
+            fine.at(i, j) = low + (high - low) * fz;
+        }
+    PinnedGrid pinned(fine);
+    for (int j = 0; j < fine.rows; ++j)
+        for (int i = 0; i < fine.columns; ++i)
+            if (fine.ringOf(i, j) == 0)
+                pinned.pin(i, j, fine.at(i, j), rim);
+    pinTrack(pinned, fine, route);
+    pinObjects(pinned, fine, false);
+    relax(fine, pinned, true);
+    roundOff(fine, pinned, 1);
+}
+
+// Cuts the cells round objects that stand high beside the floor finer and
+// gives the grid's points inside each block the heights shaped there.
+void refineBesideFloor(TerrainGrid& grid, const CourseRoute& route) {
+    grid.patches = patchBlocks(grid, route);
+    for (TerrainPatch& patch : grid.patches) {
+        shapePatch(patch, grid, route);
+        for (int r = 1; r < patch.cells; ++r)
+            for (int c = 1; c < patch.cells; ++c)
+                grid.at(patch.column + c, patch.row + r) = patch.fine.at(c * terrainSubdivisions, r * terrainSubdivisions);
     }
 }
 
@@ -426,7 +529,8 @@ TerrainGrid buildTerrain(const CourseRoute& route) {
     pinRim(pinned, settled, route);
     relax(grid, pinned, true);
     roughen(grid, pinned);
-    roundOff(grid, pinned);
+    roundOff(grid, pinned, rimCrestRing + 1);
+    refineBesideFloor(grid, route);
     return grid;
 }
 
