@@ -351,7 +351,7 @@ TEST(CourseGround, TreesHighBesideTheFloorStandOnRoundedGround) {
         CourseRoute::Place edge = place;
         edge.offset = std::copysign(place.halfWidth, place.offset);
         const bool besideFloor = std::fabs(place.offset) - place.halfWidth < 4.0f;
-        if (tree.kind != 1 || !besideFloor || tree.position.y - CourseRoute::floorProfile(edge) < 1.5f)
+        if (tree.kind != Brisvane::ObstacleKind::tree || !besideFloor || tree.position.y - CourseRoute::floorProfile(edge) < 1.5f)
             continue;
         ++trees;
         float straightest = 0.0f;
