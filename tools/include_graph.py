@@ -24,7 +24,7 @@ LAYERS = [
              "console, the engine's shared state (declarations only), input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "CourseRoute", "RaceStandings", "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
       "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep",
-      "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
+      "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "MeshLevelFile.h", "LevelOfDetail", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "ShaderLog", "Shader", "ObjReader", "ModelData",

@@ -1,4 +1,5 @@
 #include "Generators.h"
+#include "MeshLevels.h"
 #include "ModelBuilders.h"
 
 namespace assetgen {
@@ -43,8 +44,11 @@ const ModelFile modelFiles[] = {
 
 void generateModels(const std::string& resourcesDir) {
     const std::string folder = resourcesDir + "/models/";
-    for (const ModelFile& model : modelFiles)
-        writeObj(folder + model.file, model.build(), model.description);
+    for (const ModelFile& model : modelFiles) {
+        const Mesh mesh = model.build();
+        writeObj(folder + model.file, mesh, model.description);
+        writeModelLevels(folder + model.file, mesh, model.description);
+    }
 }
 
 } // namespace assetgen
