@@ -28,7 +28,7 @@ LAYERS = [
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "ShaderLog", "Shader", "ObjReader", "ModelData",
-      "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
+      "MeshLevels", "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
       "FrameBuffer", "ResourceCache", "RoundCasters"]),
     ("rendering", "materials, the passes and the player views",
      ["IMaterial.h", "Material", "Material3D", "SkyboxMaterial", "RenderPasses", "ShadowCache",
