@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -25,9 +27,14 @@ namespace {
 
 // The OBJ writer keeps four decimals: simplifying the rounded positions makes
 // corners that the file stores as one point one vertex here too.
-glm::vec3 rounded(const glm::vec3& p) {
-    return glm::vec3(std::round(p.x * 1.0e4f), std::round(p.y * 1.0e4f), std::round(p.z * 1.0e4f)) * 1.0e-4f;
+// Rounded through the same text as the writer's, so that both agree on every
+// half-way case.
+float rounded(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(value));
+    return std::strtof(text, nullptr);
 }
+glm::vec3 rounded(const glm::vec3& p) { return {rounded(p.x), rounded(p.y), rounded(p.z)}; }
 
 struct IndexedMesh {
     std::vector<MeshVertex> vertices;
