@@ -180,7 +180,7 @@ void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::
     if (!isDrawnUnder(mvp))
         return;
     // The levels the shading picks: its depth must meet this one exactly.
-    if (!chooseLevels(M, V, P)) {
+    if (!chooseLevels(M, V, P) || !depthProgram || !depthProgram->linked()) {
         drawDepth(mvp, true);
         return;
     }
