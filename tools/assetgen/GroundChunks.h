@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MeshBuilder.h"
-#include "MeshLevels.h"
+#include "SimplifiedLevels.h"
 
 namespace assetgen {
 

@@ -1,5 +1,5 @@
 #include "Generators.h"
-#include "MeshLevels.h"
+#include "SimplifiedLevels.h"
 #include "ModelBuilders.h"
 
 namespace assetgen {

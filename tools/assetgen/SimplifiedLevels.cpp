@@ -1,4 +1,4 @@
-#include "MeshLevels.h"
+#include "SimplifiedLevels.h"
 
 #include <algorithm>
 #include <cmath>
