@@ -152,9 +152,8 @@ bool Material::chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::m
     // drawn in full, as without levels.
     if (!levels || frameRenderState.renderScale >= 1.0f || wireframeMode)
         return false;
-    levels->chosenRanges(M, V, P, static_cast<float>(viewportCache.height), frameRenderState.renderScale,
-                         rangeFirsts, rangeCounts);
-    return true;
+    return levels->chosenRanges(M, V, P, static_cast<float>(viewportCache.height), frameRenderState.renderScale,
+                                rangeFirsts, rangeCounts);
 }
 
 void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const {

@@ -81,9 +81,9 @@ private:
     // of `mvp`.
     // With `reduced`, the ranges of the levels that chooseLevels picked.
     void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
-    // Below full scale, picks each part's level of detail for the view
-    // (its height: the bound viewport's) into the drawn ranges and returns
-    // true: the levels' mesh is then drawn instead of the model.
+    // Below full scale, picks each part's level of detail for the view (its
+    // height: the bound viewport's) into the drawn ranges; true when the
+    // levels' mesh is then drawn instead of the model (see chosenRanges).
     bool chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const;
     // The view pass's steps, with the program current: the matrices, the
     // light and the textures (own on unit 0, shadow map on unit 1).

@@ -50,13 +50,14 @@ MeshLevels::MeshLevels(const std::vector<glm::vec3>& positions, const std::vecto
             errors.push_back(level.error);
 }
 
-void MeshLevels::chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
+bool MeshLevels::chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
                               float renderScale, std::vector<int>& firsts, std::vector<int>& counts) const {
     firsts.clear();
     counts.clear();
     const glm::mat4 modelView = V * M;
     const glm::mat4 mvp = P * modelView;
     const float* partErrors = errors.data();
+    bool coarser = false;
     for (const Part& part : partList) {
         const int levelCount = static_cast<int>(part.levels.size());
         const float* levelErrors = partErrors;
@@ -64,9 +65,10 @@ void MeshLevels::chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm:
         // A part wholly outside the view has no pixel to draw.
         if (isBoxOutsideView(mvp, part.boundsMin, part.boundsMax))
             continue;
-        const Level& level = part.levels[static_cast<size_t>(
-            chooseLevel(levelErrors, levelCount, renderScale, modelView, P, viewHeight, part.boundsMin,
-                        part.boundsMax))];
+        const int chosen = chooseLevel(levelErrors, levelCount, renderScale, modelView, P, viewHeight,
+                                       part.boundsMin, part.boundsMax);
+        coarser = coarser || chosen > 0;
+        const Level& level = part.levels[static_cast<size_t>(chosen)];
         if (!firsts.empty() && firsts.back() + counts.back() == level.first)
             counts.back() += level.count; // joins its neighbour: one range
         else {
@@ -74,6 +76,7 @@ void MeshLevels::chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm:
             counts.push_back(level.count);
         }
     }
+    return coarser || partList.size() > 1;
 }
 
 std::shared_ptr<MeshLevels> acquireMeshLevels(const std::string& modelPath) {

@@ -41,8 +41,10 @@ public:
     // The vertex ranges (first, count) to draw in a view of `viewHeight` pixels
     // at `renderScale` (see chooseLevel): for each part not wholly outside the
     // view, the level its bounds call for, neighbouring ranges joined. Written
-    // into `firsts` and `counts`, whose storage is reused: at most one range a part.
-    void chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
+    // into `firsts` and `counts`, whose storage is reused: at most one range a
+    // part. False when the model is better drawn whole instead: a one-part
+    // model at its full level, which the model's own runs cull more finely.
+    bool chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
                       float renderScale, std::vector<int>& firsts, std::vector<int>& counts) const;
 
     // The levels' buffers (binding them changes no level).

@@ -15,6 +15,7 @@
 
 #include "MeshLevelFile.h"
 #include "ObjReader.h"
+#include "SimplifiedLevels.h"
 #include "TestPaths.h"
 
 using namespace Brisvane;
@@ -146,7 +147,7 @@ TEST(ModelLevels, KeepTheirErrorWithinBudgetAndTellItTruly) {
         ASSERT_FALSE(levels.empty()) << name;
         EXPECT_EQ(levels[0].positions, full) << name << ": level 0 is the model";
         EXPECT_EQ(levels[0].error, 0.0f) << name;
-        const float budget = 0.08f * largestSide(full);
+        const float budget = assetgen::levelBudgets.back().errorShare * largestSide(full);
         for (size_t k = 1; k < levels.size(); ++k) {
             const Level& level = levels[k];
             EXPECT_EQ(level.part, 0) << name;
@@ -215,7 +216,7 @@ TEST(GroundChunkLevels, TogetherAreTheGroundAndKeepTheirBudget) {
             chunkTriangles.insert({pointOf(full[i]), pointOf(full[i + 1]), pointOf(full[i + 2])});
         for (size_t k = 1; k < chunk.size(); ++k) {
             EXPECT_LT(chunk[k].positions.size(), chunk[k - 1].positions.size());
-            EXPECT_LE(chunk[k].error, 0.08f * largestSide(full));
+            EXPECT_LE(chunk[k].error, assetgen::levelBudgets.back().errorShare * largestSide(full));
         }
     }
     EXPECT_TRUE(groundTriangles == chunkTriangles);

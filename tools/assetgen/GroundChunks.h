@@ -10,9 +10,10 @@ namespace assetgen {
 
 // How the ground is cut for its levels of detail: a grid of columns along x
 // by rows along z over its bounds. Each chunk is small enough that a view
-// sees its near chunks in detail and its far ones coarse.
-constexpr int groundChunkColumns = 4;
-constexpr int groundChunkRows = 6;
+// sees its near chunks in detail and its far ones coarse, and leaves out the
+// chunks outside it about as finely as the full mesh's runs do (MeshRuns).
+constexpr int groundChunkColumns = 8;
+constexpr int groundChunkRows = 12;
 
 // The ground's triangles, each in the chunk of the grid cell that holds its
 // centre (x, z), in the order the ground lists them; empty chunks left out.

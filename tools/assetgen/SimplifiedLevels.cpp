@@ -13,14 +13,15 @@
 
 namespace assetgen {
 
-// Each level aims at half the triangles of the one before and may lose twice
-// as much; at a pixel's worth of error, a level is chosen when the mesh is
-// about twice as far away as for the level before.
+// Each level aims at half the triangles of the one before and may lose about
+// twice as much. The budgets only bound how coarse a level may get: the game
+// picks a level by the error it really has, so a coarse level is drawn only
+// where its error is within a pixel.
 const std::vector<LevelBudget> levelBudgets = {
-    {0.5f, 0.01f},
-    {0.25f, 0.02f},
-    {0.125f, 0.04f},
-    {0.0625f, 0.08f},
+    {0.5f, 0.02f},
+    {0.25f, 0.05f},
+    {0.125f, 0.1f},
+    {0.0625f, 0.2f},
 };
 
 namespace {
