@@ -179,15 +179,8 @@ void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::
     if (!isDrawnUnder(mvp))
         return;
     // The levels the shading picks: its depth must meet this one exactly.
-    if (!chooseLevels(M, V, P) || !depthProgram || !depthProgram->linked()) {
-        drawDepth(mvp, true);
-        return;
-    }
-    depthProgram->bind();
-    levels->mesh().vertexBuffer.bind();
-    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
-    drawMesh(GL_TRIANGLES, mvp, true, true);
-    levels->mesh().vertexBuffer.unbind();
+    const bool reduced = chooseLevels(M, V, P);
+    drawDepthOf(reduced ? levels->mesh() : *model, mvp, true, reduced);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
@@ -204,13 +197,18 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
 }
 
 void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
-    if (!model || !depthProgram || !depthProgram->linked())
+    if (model)
+        drawDepthOf(*model, mvp, onlyVisibleRuns, false);
+}
+
+void Material::drawDepthOf(ModelData& mesh, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const {
+    if (!depthProgram || !depthProgram->linked())
         return;
     depthProgram->bind();
-    model->vertexBuffer.bind();
+    mesh.vertexBuffer.bind();
     glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
-    drawMesh(GL_TRIANGLES, mvp, onlyVisibleRuns, false);
-    model->vertexBuffer.unbind();
+    drawMesh(GL_TRIANGLES, mvp, onlyVisibleRuns, reduced);
+    mesh.vertexBuffer.unbind();
 }
 
 void Material::drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const {

@@ -78,13 +78,16 @@ private:
     bool isDrawnUnder(const glm::mat4& mvp) const;
     // Draws the mesh's triangles (as `mode`) with the bound program and
     // buffers; with `onlyVisibleRuns`, only the runs that can reach the view
-    // of `mvp`.
-    // With `reduced`, the ranges of the levels that chooseLevels picked.
+    // of `mvp`; with `reduced`, the ranges of the levels that chooseLevels
+    // picked instead.
     void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
     // Below full scale, picks each part's level of detail for the view (its
     // height: the bound viewport's) into the drawn ranges; true when the
     // levels' mesh is then drawn instead of the model (see chosenRanges).
     bool chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const;
+    // drawDepth with the buffers of `mesh`: the model's, or with `reduced`
+    // the levels' and their chosen ranges.
+    void drawDepthOf(ModelData& mesh, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
     // The view pass's steps, with the program current: the matrices, the
     // light and the textures (own on unit 0, shadow map on unit 1).
     void setTransformUniforms(const glm::mat4& mvp, const glm::mat4& M, const glm::mat4& V) const;
