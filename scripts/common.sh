@@ -6,7 +6,7 @@ HOLLOWBRAKE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What the game needs to build and run.
 BUILD_PACKAGES=(build-essential cmake pkg-config
     libglfw3-dev libglew-dev libbullet-dev libsdl2-dev libglm-dev
-    libsquish-dev libfreetype-dev fonts-dejavu-core libfluidsynth-dev timgm6mb-soundfont
+    libsquish-dev libmeshoptimizer-dev libfreetype-dev fonts-dejavu-core libfluidsynth-dev timgm6mb-soundfont
     libgl1-mesa-dri libglx-mesa0)
 # What the tests need on top: a virtual display, input and screenshots, test
 # frameworks, clang with libFuzzer for the fuzzers, Python for the

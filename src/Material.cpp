@@ -1,5 +1,9 @@
 #include "Material.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include <GL/glew.h>
@@ -8,6 +12,7 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
+#include "MeshLevels.h"
 #include "ModelData.h"
 #include "PassFlags.h"
 #include "RenderPasses.h"
@@ -56,9 +61,11 @@ Material::Material(std::string modelPath, std::string texturePath, std::string v
     if (!modelPath.empty()) {
         model = acquireModel(modelPath);
         runs = std::make_unique<MeshRuns>(model->vertexBuffer.data);
-        // Never more ranges than runs: no draw needs to grow these.
-        rangeFirsts.reserve(runs->size());
-        rangeCounts.reserve(runs->size());
+        levels = acquireMeshLevels(modelPath);
+        // Never more ranges than runs or parts: no draw needs to grow these.
+        const size_t ranges = std::max(runs->size(), levels ? levels->parts().size() : size_t{0});
+        rangeFirsts.reserve(ranges);
+        rangeCounts.reserve(ranges);
     }
 
     program->bind();
@@ -92,21 +99,23 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
         return;
 
     PassTimer timer(FramePass::Opaque, player);
+    const bool reduced = chooseLevels(M, V, P);
+    ModelData& drawn = reduced ? levels->mesh() : *model;
     program->bind();
     setTransformUniforms(mvp, M, V);
     setLightUniforms();
     bindTextures();
-    model->vertexBuffer.bind();
-    model->uvBuffer.bind();
-    model->normalBuffer.bind();
+    drawn.vertexBuffer.bind();
+    drawn.uvBuffer.bind();
+    drawn.normalBuffer.bind();
 
     glDisable(GL_BLEND);
     renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, passFlags().viewDepthPrepared);
+    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, passFlags().viewDepthPrepared, reduced);
 
-    model->vertexBuffer.unbind();
-    model->uvBuffer.unbind();
-    model->normalBuffer.unbind();
+    drawn.vertexBuffer.unbind();
+    drawn.uvBuffer.unbind();
+    drawn.normalBuffer.unbind();
     texture->unbind(0);
     program->unbind();
 }
@@ -139,9 +148,18 @@ void Material::bindTextures() const {
     glUniform1i(shadowMapLocation, 1);
 }
 
-void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared) const {
+bool Material::chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const {
+    // At full scale, and for the wire frame's pairs of vertices, the model is
+    // drawn in full, as without levels.
+    if (!levels || frameRenderState.renderScale >= 1.0f || wireframeMode)
+        return false;
+    return levels->chosenRanges(M, V, P, static_cast<float>(viewportCache.height), frameRenderState.renderScale,
+                                rangeFirsts, rangeCounts);
+}
+
+void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const {
     if (!depthPrepared) {
-        drawMesh(mode, mvp, true);
+        drawMesh(mode, mvp, true, reduced);
         return;
     }
     // After the depth pre-pass the view already holds the nearest depth: the
@@ -152,15 +170,18 @@ void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPre
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    drawMesh(mode, mvp, true);
+    drawMesh(mode, mvp, true, reduced);
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
 }
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     const glm::mat4 mvp = P * V * M;
-    if (isDrawnUnder(mvp))
-        drawDepth(mvp, true);
+    if (!isDrawnUnder(mvp))
+        return;
+    // The levels the shading picks: its depth must meet this one exactly.
+    const bool reduced = chooseLevels(M, V, P);
+    drawDepthOf(reduced ? levels->mesh() : *model, mvp, true, reduced);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {
@@ -179,24 +200,31 @@ void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const
 void Material::drawCasterDepth(const glm::mat4& mvp) const { drawDepth(mvp, false); }
 
 void Material::drawDepth(const glm::mat4& mvp, bool onlyVisibleRuns) const {
-    if (!model || !depthProgram || !depthProgram->linked())
-        return;
-    depthProgram->bind();
-    model->vertexBuffer.bind();
-    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
-    drawMesh(GL_TRIANGLES, mvp, onlyVisibleRuns);
-    model->vertexBuffer.unbind();
+    if (model)
+        drawDepthOf(*model, mvp, onlyVisibleRuns, false);
 }
 
-void Material::drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const {
+void Material::drawDepthOf(ModelData& mesh, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const {
+    if (!depthProgram || !depthProgram->linked())
+        return;
+    depthProgram->bind();
+    mesh.vertexBuffer.bind();
+    glUniformMatrix4fv(lightMVPLocation, 1, GL_FALSE, &mvp[0][0]);
+    drawMesh(GL_TRIANGLES, mvp, onlyVisibleRuns, reduced);
+    mesh.vertexBuffer.unbind();
+}
+
+void Material::drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const {
     const GLsizei count = static_cast<GLsizei>(model->vertexBuffer.data.size());
-    if (!onlyVisibleRuns || !frameRenderState.shortcuts.culledMeshRuns || !runs) {
+    if (!reduced && (!onlyVisibleRuns || !frameRenderState.shortcuts.culledMeshRuns || !runs)) {
         glDrawArrays(mode, 0, count);
         return;
     }
     // Runs of whole triangles keep an even number of vertices, so the pairs
-    // of vertices that wire frame draws as lines stay the same.
-    runs->visibleRanges(mvp, rangeFirsts, rangeCounts);
+    // of vertices that wire frame draws as lines stay the same. The levels'
+    // ranges are chosen already (chooseLevels).
+    if (!reduced)
+        runs->visibleRanges(mvp, rangeFirsts, rangeCounts);
     if (rangeFirsts.size() == 1)
         glDrawArrays(mode, rangeFirsts[0], rangeCounts[0]);
     else if (!rangeFirsts.empty())

@@ -17,6 +17,7 @@
 namespace Brisvane {
 
 class Shader;
+class MeshLevels;
 class Texture;
 struct ModelData;
 
@@ -78,8 +79,16 @@ private:
     bool isDrawnUnder(const glm::mat4& mvp) const;
     // Draws the mesh's triangles (as `mode`) with the bound program and
     // buffers; with `onlyVisibleRuns`, only the runs that can reach the view
-    // of `mvp`.
-    void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns) const;
+    // of `mvp`; with `reduced`, the ranges of the levels that chooseLevels
+    // picked instead.
+    void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
+    // Below full scale, picks each part's level of detail for the view (its
+    // height: the bound viewport's) into the drawn ranges; true when the
+    // levels' mesh is then drawn instead of the model (see chosenRanges).
+    bool chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const;
+    // drawDepth with the buffers of `mesh`: the model's, or with `reduced`
+    // the levels' and their chosen ranges.
+    void drawDepthOf(ModelData& mesh, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
     // The view pass's steps, with the program current: the matrices, the
     // light and the textures (own on unit 0, shadow map on unit 1).
     void setTransformUniforms(const glm::mat4& mvp, const glm::mat4& M, const glm::mat4& V) const;
@@ -88,13 +97,14 @@ private:
     // Draws the bound mesh shaded; after the view's depth pre-pass only where
     // its depth is the view's nearest, each pixel once. Leaves the depth test
     // less-than and the stencil test off, as it finds them.
-    void drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared) const;
+    void drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const;
 
     VertexArray vertexArray;
     std::shared_ptr<Shader> program;
     std::shared_ptr<ModelData> model;
     std::shared_ptr<Texture> texture;
     std::unique_ptr<MeshRuns> runs; // the model's triangles in runs, for culling
+    std::shared_ptr<MeshLevels> levels; // its coarser levels of detail, if it has any
     // The ranges of the runs drawn, kept to reuse their storage.
     mutable std::vector<int> rangeFirsts, rangeCounts;
 

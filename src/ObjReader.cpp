@@ -54,6 +54,81 @@ bool isValidIndex(int index, std::size_t count) {
     return index >= 1 && static_cast<std::size_t>(index) <= count;
 }
 
+
+// Parses the subset from an open file into corner lists; with `groups`, also
+// notes where each "g" line's group starts. Returns false, after printing the
+// parser's complaint when `complain` is set, for a face outside the subset.
+bool parseObj(std::FILE* file, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+              std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>* groups, bool complain) {
+    std::vector<glm::vec3> filePositions;
+    std::vector<glm::vec2> fileUvs;
+    std::vector<glm::vec3> fileNormals;
+    std::vector<Corner> corners;
+    const auto fail = [complain] {
+        if (complain)
+            std::printf("%s", parserFailure);
+        return false;
+    };
+
+    char word[128];
+    while (readWord(file, word)) {
+        if (std::strcmp(word, "v") == 0) {
+            glm::vec3 position(0.0f);
+            std::fscanf(file, "%f %f %f\n", &position.x, &position.y, &position.z);
+            filePositions.push_back(position);
+        } else if (std::strcmp(word, "vt") == 0) {
+            glm::vec2 uv(0.0f);
+            std::fscanf(file, "%f %f\n", &uv.x, &uv.y);
+            // The images are stored bottom-up, so v runs the other way.
+            uv.y = -uv.y;
+            fileUvs.push_back(uv);
+        } else if (std::strcmp(word, "vn") == 0) {
+            glm::vec3 normal(0.0f);
+            std::fscanf(file, "%f %f %f\n", &normal.x, &normal.y, &normal.z);
+            fileNormals.push_back(normal);
+        } else if (std::strcmp(word, "f") == 0) {
+            Corner c[3];
+            const int matched = std::fscanf(file, "%d/%d/%d %d/%d/%d %d/%d/%d\n",
+                                            &c[0].position, &c[0].uv, &c[0].normal,
+                                            &c[1].position, &c[1].uv, &c[1].normal,
+                                            &c[2].position, &c[2].uv, &c[2].normal);
+            if (matched != 9)
+                return fail();
+            corners.insert(corners.end(), c, c + 3);
+        } else if (groups && std::strcmp(word, "g") == 0) {
+            char name[1000];
+            if (!std::fgets(name, sizeof name, file))
+                name[0] = '\0';
+            std::string trimmed = name;
+            trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+            trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+            if (!groups->empty())
+                groups->back().cornerCount = corners.size() - groups->back().firstCorner;
+            groups->push_back({trimmed, corners.size(), 0});
+        } else {
+            skipLine(file);
+        }
+    }
+    if (groups && !groups->empty())
+        groups->back().cornerCount = corners.size() - groups->back().firstCorner;
+
+    // Faces may name vertices listed after them, so indices are checked only
+    // now, against the complete lists. Relative (negative) indices and
+    // references past the lists are outside the subset and reject the file.
+    for (const Corner& corner : corners) {
+        if (!isValidIndex(corner.position, filePositions.size()) ||
+            !isValidIndex(corner.uv, fileUvs.size()) ||
+            !isValidIndex(corner.normal, fileNormals.size()))
+            return fail();
+    }
+    for (const Corner& corner : corners) {
+        positions.push_back(filePositions[corner.position - 1]);
+        uvs.push_back(fileUvs[corner.uv - 1]);
+        normals.push_back(fileNormals[corner.normal - 1]);
+    }
+    return true;
+}
+
 } // namespace
 
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
@@ -66,61 +141,21 @@ bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
         waitForEnter();
         return false;
     }
+    return parseObj(file.get(), positions, uvs, normals, nullptr, true);
+}
 
-    std::vector<glm::vec3> filePositions;
-    std::vector<glm::vec2> fileUvs;
-    std::vector<glm::vec3> fileNormals;
-    std::vector<Corner> corners;
-
-    char word[128];
-    while (readWord(file.get(), word)) {
-        if (std::strcmp(word, "v") == 0) {
-            glm::vec3 position(0.0f);
-            std::fscanf(file.get(), "%f %f %f\n", &position.x, &position.y, &position.z);
-            filePositions.push_back(position);
-        } else if (std::strcmp(word, "vt") == 0) {
-            glm::vec2 uv(0.0f);
-            std::fscanf(file.get(), "%f %f\n", &uv.x, &uv.y);
-            // The images are stored bottom-up, so v runs the other way.
-            uv.y = -uv.y;
-            fileUvs.push_back(uv);
-        } else if (std::strcmp(word, "vn") == 0) {
-            glm::vec3 normal(0.0f);
-            std::fscanf(file.get(), "%f %f %f\n", &normal.x, &normal.y, &normal.z);
-            fileNormals.push_back(normal);
-        } else if (std::strcmp(word, "f") == 0) {
-            Corner c[3];
-            const int matched = std::fscanf(file.get(), "%d/%d/%d %d/%d/%d %d/%d/%d\n",
-                                            &c[0].position, &c[0].uv, &c[0].normal,
-                                            &c[1].position, &c[1].uv, &c[1].normal,
-                                            &c[2].position, &c[2].uv, &c[2].normal);
-            if (matched != 9) {
-                std::printf("%s", parserFailure);
-                return false;
-            }
-            corners.insert(corners.end(), c, c + 3);
-        } else {
-            skipLine(file.get());
-        }
-    }
-
-    // Faces may name vertices listed after them, so indices are checked only
-    // now, against the complete lists. Relative (negative) indices and
-    // references past the lists are outside the subset and reject the file.
-    for (const Corner& corner : corners) {
-        if (!isValidIndex(corner.position, filePositions.size()) ||
-            !isValidIndex(corner.uv, fileUvs.size()) ||
-            !isValidIndex(corner.normal, fileNormals.size())) {
-            std::printf("%s", parserFailure);
-            return false;
-        }
-    }
-    for (const Corner& corner : corners) {
-        positions.push_back(filePositions[corner.position - 1]);
-        uvs.push_back(fileUvs[corner.uv - 1]);
-        normals.push_back(fileNormals[corner.normal - 1]);
-    }
-    return true;
+bool readObjGroups(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+                   std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>& groups) {
+    const FileHandle file = openFile(path);
+    if (!file)
+        return false;
+    if (parseObj(file.get(), positions, uvs, normals, &groups, false))
+        return true;
+    positions.clear();
+    uvs.clear();
+    normals.clear();
+    groups.clear();
+    return false;
 }
 
 } // namespace Brisvane

@@ -14,4 +14,19 @@ namespace Brisvane {
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals);
 
+// A group of an OBJ file: the name on its "g" line and the corners of the
+// faces that follow it, up to the next group.
+struct ObjGroupRange {
+    std::string name;
+    size_t firstCorner = 0;
+    size_t cornerCount = 0;
+};
+
+// Reads the same subset as readObjMesh, plus the groups, without a word on the
+// console: for files that may be missing without anything being wrong (the
+// levels of detail). Returns false, everything left empty, when the file
+// cannot be opened or is not in the subset.
+bool readObjGroups(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+                   std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>& groups);
+
 } // namespace Brisvane

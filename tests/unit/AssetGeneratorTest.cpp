@@ -115,10 +115,12 @@ TEST(ModelAndTextureGenerators, AnotherRunWritesIdenticalBytes) {
     assetgen::generateGround(folder.path());
     assetgen::generateTextures(folder.path());
     for (const std::string& name : modelNames) {
-        const std::string file = "models/" + name + ".obj";
-        const std::string fresh = readAll(folder.file(file));
-        EXPECT_FALSE(fresh.empty()) << file;
-        EXPECT_TRUE(fresh == readAll(built(file))) << file << " differs between runs";
+        // Each model and the file of its levels of detail beside it.
+        for (const std::string& file : {"models/" + name + ".obj", "models/" + name + ".levels.obj"}) {
+            const std::string fresh = readAll(folder.file(file));
+            EXPECT_FALSE(fresh.empty()) << file;
+            EXPECT_TRUE(fresh == readAll(built(file))) << file << " differs between runs";
+        }
     }
     for (const std::string& name : textureNames) {
         const std::string file = "texures/" + name + ".bmp";

@@ -192,3 +192,38 @@ TEST_F(ObjReaderTest, MissingFileIsReported) {
                                   "Tutorial 1 for details\n");
     expectEmpty();
 }
+
+// The levels files: each "g" line starts a group of the faces after it, and
+// a missing file is no failure worth a word or a wait.
+TEST_F(ObjReaderTest, GroupsNameTheCornersOfTheirFaces) {
+    path = testsupport::writeInto(folder, "levels.obj",
+                                  "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+                                  "g part 0 level 0 error 0.000000\n"
+                                  "f 1/1/1 2/1/1 3/1/1\nf 3/1/1 2/1/1 1/1/1\n"
+                                  "g part 0 level 1 error 0.250000\n"
+                                  "f 1/1/1 2/1/1 3/1/1\n");
+    std::vector<ObjGroupRange> groups;
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    ASSERT_TRUE(readObjGroups(path, positions, uvs, normals, groups));
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(positions.size(), 9u);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, "part 0 level 0 error 0.000000");
+    EXPECT_EQ(groups[0].firstCorner, 0u);
+    EXPECT_EQ(groups[0].cornerCount, 6u);
+    EXPECT_EQ(groups[1].name, "part 0 level 1 error 0.250000");
+    EXPECT_EQ(groups[1].firstCorner, 6u);
+    EXPECT_EQ(groups[1].cornerCount, 3u);
+}
+
+TEST_F(ObjReaderTest, GroupsOfAMissingOrBrokenFileAreNoneAndSaidNothing) {
+    for (const std::string& file : {folder.file("absent.obj"),
+                                    testsupport::writeInto(folder, "broken.obj", "v 0 0 0\ng a\nf 1 2 3\n")}) {
+        std::vector<ObjGroupRange> groups;
+        testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+        EXPECT_FALSE(readObjGroups(file, positions, uvs, normals, groups)) << file;
+        EXPECT_EQ(capture.text(), "") << file;
+        EXPECT_TRUE(groups.empty()) << file;
+        expectEmpty();
+    }
+}

@@ -10,10 +10,10 @@ namespace assetgen {
 // is deterministic: the same bytes on every run.
 
 // generator                                                  source file      writes
-void generateModels(const std::string& resourcesDir);      // Models.cpp       models/*.obj listed in its table
+void generateModels(const std::string& resourcesDir);      // Models.cpp       models/*.obj listed in its table, each with its .levels.obj
 // The files generateModels writes, under models/, in its order.
 std::vector<std::string> generatedModelFiles();
-void generateGround(const std::string& resourcesDir);      // Ground.cpp       models/ground.obj
+void generateGround(const std::string& resourcesDir);      // Ground.cpp       models/ground.obj, ground.levels.obj (its chunks)
 void generateTextures(const std::string& resourcesDir);    // Textures.cpp     texures/*.bmp listed in its table
 void generateSky(const std::string& resourcesDir);         // Sky.cpp          models/skybox.obj, texures/posx.bmp ... negz.bmp
 void generatePlaceImages(const std::string& resourcesDir); // PlaceImages.cpp  texures/1.bmp ... 4.bmp

@@ -13,6 +13,7 @@
 
 #include "CourseRoute.h"
 #include "Generators.h"
+#include "GroundChunks.h"
 #include "GroundProjection.h"
 #include "MeshBuilder.h"
 #include "Procedural.h"
@@ -245,7 +246,9 @@ Mesh buildGround() {
 }
 
 void generateGround(const std::string& resourcesDir) {
-    writeObj(resourcesDir + "/models/ground.obj", buildGround(), "the course's ground, in world coordinates");
+    const Mesh ground = buildGround();
+    writeObj(resourcesDir + "/models/ground.obj", ground, "the course's ground, in world coordinates");
+    writeGroundChunkLevels(resourcesDir + "/models/ground.obj", ground);
 }
 
 } // namespace assetgen

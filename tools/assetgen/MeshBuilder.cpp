@@ -338,6 +338,10 @@ Mesh box(const glm::vec3& lo, const glm::vec3& hi, const UvRect& uv) {
 }
 
 void writeObj(const std::string& path, const Mesh& mesh, const std::string& title) {
+    writeObjGroups(path, {{"", &mesh}}, title);
+}
+
+void writeObjGroups(const std::string& path, const std::vector<ObjGroup>& groups, const std::string& title) {
     std::string out = "# " + title + "\n";
     std::string positions, uvs, normals, faces;
     std::unordered_map<std::string, int> positionIndex, uvIndex, normalIndex;
@@ -350,20 +354,25 @@ void writeObj(const std::string& path, const Mesh& mesh, const std::string& titl
         lines += line;
         return next;
     };
-    for (size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
-        faces += "f";
-        for (size_t k = i; k < i + 3; ++k) {
-            const MeshVertex& v = mesh.vertices[k];
-            const int p = indexOf(positionIndex, positions,
-                                  "v " + number(v.position.x, 4) + " " + number(v.position.y, 4) + " " +
-                                      number(v.position.z, 4) + "\n");
-            const int t = indexOf(uvIndex, uvs, "vt " + number(v.uv.x, 5) + " " + number(-v.uv.y, 5) + "\n");
-            const int n = indexOf(normalIndex, normals,
-                                  "vn " + number(v.normal.x, 4) + " " + number(v.normal.y, 4) + " " +
-                                      number(v.normal.z, 4) + "\n");
-            faces += " " + std::to_string(p) + "/" + std::to_string(t) + "/" + std::to_string(n);
+    for (const ObjGroup& group : groups) {
+        if (!group.name.empty())
+            faces += "g " + group.name + "\n";
+        const Mesh& mesh = *group.mesh;
+        for (size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
+            faces += "f";
+            for (size_t k = i; k < i + 3; ++k) {
+                const MeshVertex& v = mesh.vertices[k];
+                const int p = indexOf(positionIndex, positions,
+                                      "v " + number(v.position.x, 4) + " " + number(v.position.y, 4) + " " +
+                                          number(v.position.z, 4) + "\n");
+                const int t = indexOf(uvIndex, uvs, "vt " + number(v.uv.x, 5) + " " + number(-v.uv.y, 5) + "\n");
+                const int n = indexOf(normalIndex, normals,
+                                      "vn " + number(v.normal.x, 4) + " " + number(v.normal.y, 4) + " " +
+                                          number(v.normal.z, 4) + "\n");
+                faces += " " + std::to_string(p) + "/" + std::to_string(t) + "/" + std::to_string(n);
+            }
+            faces += "\n";
         }
-        faces += "\n";
     }
     out += positions + uvs + normals + faces;
     writeTextFile(path, out);

@@ -101,4 +101,14 @@ Mesh box(const glm::vec3& minCorner, const glm::vec3& maxCorner, const UvRect& u
 // game's reader negates the second value.
 void writeObj(const std::string& path, const Mesh& mesh, const std::string& title);
 
+// One named part of an OBJ file: a "g name" line before its faces (none for
+// an empty name). The mesh is not owned.
+struct ObjGroup {
+    std::string name;
+    const Mesh* mesh;
+};
+// Writes the groups, in order, into one OBJ file whose values are shared by
+// all of them, as writeObj writes one mesh.
+void writeObjGroups(const std::string& path, const std::vector<ObjGroup>& groups, const std::string& title);
+
 } // namespace assetgen

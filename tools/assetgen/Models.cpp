@@ -1,4 +1,5 @@
 #include "Generators.h"
+#include "SimplifiedLevels.h"
 #include "ModelBuilders.h"
 #include "ObstacleCatalogue.h"
 
@@ -54,8 +55,11 @@ std::vector<std::string> generatedModelFiles() {
 
 void generateModels(const std::string& resourcesDir) {
     const std::string folder = resourcesDir + "/models/";
-    for (const ModelFile& model : modelFiles)
-        writeObj(folder + model.file, model.build(), model.description);
+    for (const ModelFile& model : modelFiles) {
+        const Mesh mesh = model.build();
+        writeObj(folder + model.file, mesh, model.description);
+        writeModelLevels(folder + model.file, mesh, model.description);
+    }
 }
 
 } // namespace assetgen
