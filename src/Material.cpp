@@ -151,9 +151,9 @@ void Material::bindTextures() const {
 bool Material::chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const {
     // At full scale, and for the wire frame's pairs of vertices, the model is
     // drawn in full, as without levels.
-    if (!levels || frameRenderState.renderScale >= 1.0f || wireframeMode)
+    if (!levels || cameraManager.getRenderScale() >= 1.0f || wireframeMode)
         return false;
-    return levels->chosenRanges(M, V, P, static_cast<float>(viewportCache.height), frameRenderState.renderScale,
+    return levels->chosenRanges(M, V, P, static_cast<float>(viewportCache.height), cameraManager.getRenderScale(),
                                 rangeFirsts, rangeCounts);
 }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "CameraManager.h"
 #include "ConsoleInput.h"
 #include "TestSupport.h"
 #include "Engine.h"
@@ -32,8 +33,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
         saved = frameRenderState;
+        savedScale = cameraManager.getRenderScale();
         savedWireframe = wireframeMode;
-        frameRenderState.viewDepthPrepared = false;
         wireframeMode = false;
         testsupport::CapturedStream compiling(testsupport::CapturedStream::out);
         initShadowMap(); // the depth pre-pass's program
@@ -50,6 +51,7 @@ protected:
         trunk.reset();
         releaseShadowMap();
         frameRenderState = saved;
+        cameraManager.setRenderScale(savedScale);
         wireframeMode = savedWireframe;
         GlTest::TearDown();
     }
@@ -67,7 +69,7 @@ protected:
 
     // The trunk drawn lit, seen from `distance` units in front of it.
     GLuint trunkTrianglesAt(float distance, float renderScale) {
-        frameRenderState.renderScale = renderScale;
+        cameraManager.setRenderScale(renderScale);
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 0.5f, distance), glm::vec3(0.0f, 0.5f, 0.0f),
                                            glm::vec3(0.0f, 1.0f, 0.0f));
         return trianglesOf([&] { trunk->draw(0, glm::mat4(1.0f), view, projection); });
@@ -79,6 +81,7 @@ protected:
 
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 0.1f, 5000.0f);
     FrameRenderState saved;
+    float savedScale = 1.0f;
     bool savedWireframe = false;
     std::unique_ptr<Material> trunk;
     GLuint query = 0;
@@ -111,7 +114,7 @@ TEST_F(MaterialLevels, BelowFullScaleDrawCoarserLevelsFartherAway) {
 // The shading after the depth pre-pass passes only where its depth equals the
 // pre-pass's: both must draw the same level.
 TEST_F(MaterialLevels, DepthPrePassDrawsTheLevelTheShadingDraws) {
-    frameRenderState.renderScale = 0.25f;
+    cameraManager.setRenderScale(0.25f);
     for (float distance : {2.0f, 60.0f, 2000.0f}) {
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 0.5f, distance), glm::vec3(0.0f, 0.5f, 0.0f),
                                            glm::vec3(0.0f, 1.0f, 0.0f));
@@ -147,10 +150,10 @@ TEST_F(MaterialLevels, GroundChunksTakeTheirOwnLevels) {
     const glm::mat4 view = glm::lookAt(eye, centre, glm::vec3(0.0f, 1.0f, 0.0f));
     const GLuint full = static_cast<GLuint>(model.vertexBuffer.data.size() / 3);
 
-    frameRenderState.renderScale = 1.0f;
+    cameraManager.setRenderScale(1.0f);
     frameRenderState.shortcuts.culledMeshRuns = false;
     EXPECT_EQ(trianglesOf([&] { ground->draw(0, glm::mat4(1.0f), view, projection); }), full);
-    frameRenderState.renderScale = 0.25f;
+    cameraManager.setRenderScale(0.25f);
     const GLuint reduced = trianglesOf([&] { ground->draw(0, glm::mat4(1.0f), view, projection); });
     EXPECT_GT(reduced, 0u);
     EXPECT_LT(reduced, full / 2);
