@@ -14,6 +14,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "FleeceLight.h"
 #include "LoadingStep.h"
 #include "RoundCasters.h"
 #include "Texture3D.h"
@@ -24,6 +25,9 @@ const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceRadius", fleeceRadius},
     {"referenceSamplingRate", referenceSamplingRate},
     {"maxRoundCasters", static_cast<float>(maxRoundCasters)},
+    {"fleeceLightLayers", static_cast<float>(fleeceLightLayers)},
+    {"fleeceLightPassLayers", static_cast<float>(fleeceLightPassLayers)},
+    {"fleeceLightStepsPerLayer", static_cast<float>(fleeceLightStepsPerLayer)},
 };
 
 namespace {

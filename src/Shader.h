@@ -18,7 +18,8 @@ struct ShaderConstant {
 
 // The values every program is built with, unless told otherwise (see
 // loadShaderSource): fleeceRadius and referenceSamplingRate (Texture3D.h),
-// maxRoundCasters (RoundCasters.h).
+// maxRoundCasters (RoundCasters.h), fleeceLightLayers,
+// fleeceLightPassLayers and fleeceLightStepsPerLayer (FleeceLight.h).
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link

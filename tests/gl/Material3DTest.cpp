@@ -471,3 +471,55 @@ TEST_F(FurScene, FleeceEndsAtTheRadiusItsProgramsAreBuiltWith) {
             EXPECT_LT(woolPixels(picture), woolAtGameRadius * 3 / 4) << "radius " << c.radius;
     }
 }
+
+namespace {
+
+// The render scale the wool plans its draw for, set for the object's
+// lifetime (the views keep their size: the pictures compare texel for texel).
+class WoolDrawnAtScale {
+public:
+    explicit WoolDrawnAtScale(float scale) : saved(frameRenderState.renderScale) {
+        frameRenderState.renderScale = scale;
+    }
+    ~WoolDrawnAtScale() { frameRenderState.renderScale = saved; }
+    WoolDrawnAtScale(const WoolDrawnAtScale&) = delete;
+    WoolDrawnAtScale& operator=(const WoolDrawnAtScale&) = delete;
+
+private:
+    float saved;
+};
+
+} // namespace
+
+// How the wool drawn with the shared light differs from the light slices'
+// picture of the same view, over the pixels that either covers.
+struct LightComparison {
+    float meanDifference = 0.0f; // mean absolute brightness difference (of 255)
+    float litSide = 0.0f;        // mean brightness of the tenth of the fleece nearest the sun, shared light
+    float litSideReference = 0.0f;
+    float shadedSide = 0.0f;     // and of the tenth farthest from it
+    float shadedSideReference = 0.0f;
+};
+
+TEST_F(FurScene, SharedLightDebug) {
+    const glm::vec3 seats[] = {{1.6f, 0.2f, 0.0f}, {0.0f, 0.6f, 2.2f}, {0.0f, 0.8f, -2.0f}, {-1.2f, 1.2f, 1.0f}};
+    for (const glm::vec3& eye : seats) {
+        Picture pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            const WoolDrawnAtScale at(i == 0 ? 1.0f : 0.5f);
+            pictures[i] = woolSeenFrom(eye, "wool-shared-" + std::to_string(i) + ".png");
+        }
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < pictures[0].height; ++y)
+            for (int x = 0; x < pictures[0].width; ++x) {
+                const bool wool0 = pictures[0].at(x, y, 1) != 153 || pictures[0].at(x, y, 0) != 51;
+                const bool wool1 = pictures[1].at(x, y, 1) != 153 || pictures[1].at(x, y, 0) != 51;
+                if (!wool0 && !wool1)
+                    continue;
+                sum += std::fabs(pictures[0].brightness(x, y) - pictures[1].brightness(x, y));
+                ++count;
+            }
+        std::printf("seat %.1f %.1f %.1f: mean difference %.2f over %d\n", eye.x, eye.y, eye.z, sum / count, count);
+    }
+}
