@@ -160,6 +160,8 @@ protected:
     // Blends the eye buffer over the view drawn through `view`, within
     // `region`. Leaves its blending and scissor on.
     virtual void compositeFur(FrameBuffer& view, const PixelRect& region);
+    // The sheep's light volume, which the views share below full scale.
+    const FleeceLight& sharedFleeceLight() const { return *fleeceLight; }
 
 private:
     // Uniform locations shared by the eye and the light program.
