@@ -4,25 +4,14 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "Texture3D.h" // the light volume's size: fleeceLightSide, fleeceLightLayers
+
 namespace Brisvane {
 
 class ITexture;
 class Shader;
 class Texture3D;
 class VertexBuffer;
-
-// Texels of the light volume across the fleece, in each direction across the
-// light; and its layers along the light, filled in passes of one layer per
-// colour output (8, the least a driver offers). The fill shader gets the
-// numbers from here.
-constexpr int fleeceLightSide = 32;
-constexpr int fleeceLightLayers = 16;
-constexpr int fleeceLightPassLayers = 8;
-constexpr int fleeceLightPasses = fleeceLightLayers / fleeceLightPassLayers;
-// Steps of each column's march from one layer's depth to the next: the
-// march's spacing is then about the reference slice spacing for a sheep's
-// fleece. The fill shader gets it from here too.
-constexpr int fleeceLightStepsPerLayer = 2;
 
 // The sunlight that reaches each point of one sheep's fleece, as a small 3D
 // texture of transmittance (1: the sun's full light) laid along the light: it

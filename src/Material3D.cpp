@@ -385,8 +385,10 @@ void Material3D::prepareBuffers(PlayerView& view, const WoolDraw& wool) {
 void Material3D::drawSlices(const WoolDraw& wool) {
     fillSlicePositions(wool.slicing.step, slices);
     // With the light shared, the eye buffer takes every slice in turn
-    // without a change of buffer in between.
+    // without a change of buffer in between (and the pass timing fences the
+    // stack, not each slice, as the driver sees it).
     if (wool.sharedLight) {
+        PassTimer timer(FramePass::WoolEyeSlices);
         for (float z : slices) {
             const PlacedSlice slice = placeSlice(z, wool);
             drawEyeSlice(slice.model, slice.eyeRegion, wool);
@@ -402,10 +404,14 @@ void Material3D::drawSlices(const WoolDraw& wool) {
     std::array<PlacedSlice, largestLightGroup> group;
     for (size_t first = 0; first < slices.size(); first += wool.lightGroup) {
         const size_t count = std::min(slices.size() - first, wool.lightGroup);
-        for (size_t i = 0; i < count; ++i) {
-            group[i] = placeSlice(slices[first + i], wool);
-            drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
+        {
+            PassTimer timer(FramePass::WoolEyeSlices);
+            for (size_t i = 0; i < count; ++i) {
+                group[i] = placeSlice(slices[first + i], wool);
+                drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
+            }
         }
+        PassTimer timer(FramePass::WoolLightSlices);
         for (size_t i = 0; i < count; ++i)
             drawLightSlice(group[i].model, group[i].lightRegion, wool);
     }
@@ -437,7 +443,6 @@ void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceMod
 }
 
 void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
-    PassTimer timer(FramePass::WoolEyeSlices);
     Shader& program = wool.sharedLight ? *sharedLightProgram : *volumeProgram;
     const Locations& at = wool.sharedLight ? sharedLightLocations : volumeLocations;
     program.bind();
@@ -490,7 +495,6 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
 }
 
 void Material3D::drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
-    PassTimer timer(FramePass::WoolLightSlices);
     lightProgram->bind();
     setSliceUniforms(lightLocations, sliceModel, wool.M, wool.slicing.samplingRate,
                      wool.lightProjection * wool.lightView);

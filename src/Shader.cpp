@@ -14,7 +14,6 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
-#include "FleeceLight.h"
 #include "LoadingStep.h"
 #include "RoundCasters.h"
 #include "Texture3D.h"

@@ -17,9 +17,9 @@ struct ShaderConstant {
 };
 
 // The values every program is built with, unless told otherwise (see
-// loadShaderSource): fleeceRadius and referenceSamplingRate (Texture3D.h),
-// maxRoundCasters (RoundCasters.h), fleeceLightLayers,
-// fleeceLightPassLayers and fleeceLightStepsPerLayer (FleeceLight.h).
+// loadShaderSource): fleeceRadius, referenceSamplingRate, fleeceLightLayers,
+// fleeceLightPassLayers and fleeceLightStepsPerLayer (Texture3D.h),
+// maxRoundCasters (RoundCasters.h).
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link

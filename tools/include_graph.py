@@ -31,7 +31,7 @@ LAYERS = [
       "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
       "FrameBuffer", "ResourceCache", "RoundCasters"]),
     ("rendering", "materials, the passes and the player views",
-     ["IMaterial.h", "Material", "Material3D", "SkyboxMaterial", "RenderPasses", "ShadowCache",
+     ["IMaterial.h", "Material", "FleeceLight", "Material3D", "SkyboxMaterial", "RenderPasses", "ShadowCache",
       "CameraManager", "BulletDebugDrawer", "ScreenBatch"]),
     ("scene", "the object tree and the cameras",
      ["GameObject", "Camera", "FollowerCamera"]),

@@ -1,15 +1,13 @@
 // The eye slices' shading of the fleece (VolumeRendering.fragmentshader and
 // VolumeSharedLightRendering.fragmentshader): the volume's soft ball broken
 // into lumps, lit by the sunlight that reaches it (sunLight, which each
-// program reads from its own light) plus a soft fill from the sky.
-// Premultiplied colour, slice opacity in alpha.
+// program reads from its own light) plus a soft fill from the sky:
+// shadedFleece, which each program's main writes out.
 
 in vec3 cubeCoord; // the sheep's own frame, -0.5..0.5 across the slice cube
 in vec4 lightClip;
 flat in vec3 cubePerSlice;
 flat in vec4 lightPerSlice;
-
-layout(location = 0) out vec4 color;
 
 uniform vec3 LightColor; // the light's colour before any slice absorbed some
 
@@ -36,7 +34,8 @@ float pixelShift() {
     return float(h & 0xffffu) / 65535.0;
 }
 
-void main() {
+// The slice's colour at this pixel: premultiplied, the slice's opacity in alpha.
+vec4 shadedFleece() {
     // Where the slices stand several pixels apart (close up), each pixel
     // reads the volume shifted by its own share of the gap to the next: their
     // discrete steps through the fleece, which would show as bands, become a
@@ -57,5 +56,5 @@ void main() {
     // Creases between the lumps are a little darker.
     vec3 wool = fleece.voxel.rgb * (0.78 + 0.12 * fleece.lumps + 0.1 * fleece.tufts);
     vec3 shade = wool * (skyFill + sunGain * sun) * whiteBalance(daylight);
-    color = vec4(shade * alpha, alpha);
+    return vec4(shade * alpha, alpha);
 }
