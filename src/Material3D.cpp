@@ -386,7 +386,8 @@ void Material3D::drawSlices(const WoolDraw& wool) {
     fillSlicePositions(wool.slicing.step, slices);
     // With the light shared, the eye buffer takes every slice in turn
     // without a change of buffer in between (and the pass timing fences the
-    // stack, not each slice, as the driver sees it).
+    // stack, not each slice, as the driver sees it; with the light slices it
+    // fences each slice, which each change of buffer makes wait anyway).
     if (wool.sharedLight) {
         PassTimer timer(FramePass::WoolEyeSlices);
         for (float z : slices) {
@@ -404,16 +405,15 @@ void Material3D::drawSlices(const WoolDraw& wool) {
     std::array<PlacedSlice, largestLightGroup> group;
     for (size_t first = 0; first < slices.size(); first += wool.lightGroup) {
         const size_t count = std::min(slices.size() - first, wool.lightGroup);
-        {
+        for (size_t i = 0; i < count; ++i) {
+            group[i] = placeSlice(slices[first + i], wool);
             PassTimer timer(FramePass::WoolEyeSlices);
-            for (size_t i = 0; i < count; ++i) {
-                group[i] = placeSlice(slices[first + i], wool);
-                drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
-            }
+            drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
         }
-        PassTimer timer(FramePass::WoolLightSlices);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
+            PassTimer timer(FramePass::WoolLightSlices);
             drawLightSlice(group[i].model, group[i].lightRegion, wool);
+        }
     }
 }
 
