@@ -18,13 +18,14 @@ class VertexBuffer;
 // depends on the sheep and the sun only, so every view's eye slices can read
 // the same one. A draw per pass fills it: each texel column marches from the
 // side the light comes from through the fleece and writes the light left at
-// each of the pass's layers' depths. The transmittance is that of the reference slice spacing
-// seen straight along the light; a reader raises it to the power of its own
-// path's share (see lightDepthShare in FleeceEye.glsl).
+// each of the pass's layers' depths. The transmittance is that of the
+// reference slice spacing seen straight along the light; a reader raises it
+// to the power of its own path's share (see lightDepthShare in
+// VolumeSharedLightRendering.fragmentshader).
 class FleeceLight {
 public:
-    // Creates the volume, its frame buffer (every layer on its own colour
-    // output) and the fill program. Needs a current context.
+    // Creates the volume, a frame buffer per pass (each of its layers on its
+    // own colour output) and the fill program. Needs a current context.
     FleeceLight();
     ~FleeceLight();
     FleeceLight(const FleeceLight&) = delete;
