@@ -11,7 +11,7 @@ enum class FramePass {
     Opaque,           // the lit, shadowed meshes of every view
     Sky,              // the sky box
     WoolEyeSlices,    // fur slices into the eye buffer
-    WoolLightSlices,  // fur slices into the light buffer
+    WoolLightSlices,  // fur slices into the light buffer, or the sheep's light volume filled
     WoolComposition,  // the eye buffer blended over the view
     Dust,             // the particles
     PlaceOverlay,     // the place images of finished players

@@ -10,6 +10,7 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
+#include "FleeceLight.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "FullViewQuadDrawer.h"
@@ -134,6 +135,8 @@ PlacedSlice placeSlice(float z, const WoolDraw& wool) {
 }
 } // namespace
 
+bool sharesFleeceLight(float renderScale) { return renderScale < 1.0f; }
+
 size_t lightGroupSize(float renderScale) { return renderScale >= 1.0f ? 1 : largestLightGroup; }
 
 int lightBufferSizeAt(float renderScale) {
@@ -233,6 +236,11 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
     sliceQuad = std::make_unique<VertexBuffer>(fullViewQuad());
     if (!modelPath.empty())
         model = acquireModel(modelPath);
+    // The eye slices below full scale: the same vertex stage, their light
+    // read from the sheep's light volume.
+    sharedLightProgram = acquireShader(vertexShaderPath, "resources/shaders/VolumeSharedLightRendering.fragmentshader",
+                                       geometryShaderPath);
+    fleeceLight = std::make_unique<FleeceLight>();
 
     lightTexture = std::make_unique<RenderTexture>(lightBufferSize, lightBufferSize, RenderTexture::colourKind);
     lightBuffer = std::make_shared<FrameBuffer>(lightTexture.get(), nullptr, "the wool's light buffer");
@@ -241,6 +249,7 @@ Material3D::Material3D(std::string modelPath, std::string vertexShaderPath, std:
 
     volumeLocations = lookUp(*volumeProgram);
     lightLocations = lookUp(*lightProgram);
+    sharedLightLocations = lookUp(*sharedLightProgram);
     // The most slices a stack can have (at the largest rate share of 10 a
     // unit, 1 down to -1), so that no frame grows the list, whatever the view
     // and the scale.
@@ -264,6 +273,9 @@ Material3D::Locations Material3D::lookUp(const Shader& program) {
     at.lightTexture = program.uniformLocation("lightTexture");
     at.lightPV = program.uniformLocation("lightPV");
     at.lightColor = program.uniformLocation("LightColor"); // the eye program's white balance
+    at.lightVolume = program.uniformLocation("lightVolume");
+    at.lightDepthShare = program.uniformLocation("lightDepthShare");
+    at.lightLead = program.uniformLocation("lightLead");
     return at;
 }
 
@@ -273,7 +285,10 @@ void Material3D::sizeEyeBuffer(int width, int height) {
     eyeBuffer = std::make_unique<FrameBuffer>(eyeTexture.get(), nullptr, "the wool's eye buffer");
 }
 
-void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) { volumeTexture = std::move(volume); }
+void Material3D::setVolumeTexture(std::shared_ptr<Texture3D> volume) {
+    volumeTexture = std::move(volume);
+    fleeceLight->invalidate();
+}
 
 void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     // Without a volume there is no wool; without a view nothing to depth-test
@@ -288,7 +303,11 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     if (eyeTexture->width != view.colourTexture->width || eyeTexture->height != view.colourTexture->height)
         sizeEyeBuffer(view.colourTexture->width, view.colourTexture->height);
 
-    const WoolDraw wool = planDraw(view, M, V, P);
+    WoolDraw wool = planDraw(view, M, V, P);
+    // Without its programs or its volume the shared light gives way to the
+    // light slices.
+    wool.sharedLight = sharesFleeceLight(frameRenderState.renderScale) && sharedLightProgram->linked() &&
+                       fleeceLight->usable();
     // Slice pixels outside the fleece get no colour and no opacity, so the
     // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the
     // view unchanged by: the work is confined to the fur region, and a sheep
@@ -296,6 +315,15 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     if (cullingEnabled && wool.furRegion.empty())
         return;
     const EngineStateAfterWool restore;
+    // The first view that shows the sheep this frame fills its light; the
+    // others find it filled.
+    if (wool.sharedLight) {
+        glm::mat4 worldToCube = glm::inverse(M);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                worldToCube[column][row] /= volumeExtent;
+        fleeceLight->update(worldToCube, wool.fleeceReach, wool.lightView, *volumeTexture);
+    }
     prepareBuffers(view, wool);
     useWoolDepthAndFaces();
     drawSlices(wool);
@@ -310,7 +338,8 @@ WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const 
     wool.P = P;
     wool.centre = glm::vec3(M[3]);
     wool.tightSlices = frameRenderState.shortcuts.tightFurSlices;
-    wool.reach = wool.tightSlices ? fleeceReach(M) : sliceCubeReach;
+    wool.fleeceReach = fleeceReach(M);
+    wool.reach = wool.tightSlices ? wool.fleeceReach : sliceCubeReach;
     // The eye buffer covers the part of the view that its render scale draws into.
     wool.eyeWidth = view.frameBuffer->drawWidth;
     wool.eyeHeight = view.frameBuffer->drawHeight;
@@ -322,7 +351,7 @@ WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const 
     // The slices follow the size of the fleece itself, which the render
     // shortcuts leave as it is.
     const PixelRect fleece =
-        projectedPixelBounds(P * V, wool.centre, fleeceReach(M), wool.eyeWidth, wool.eyeHeight, furRegionMargin);
+        projectedPixelBounds(P * V, wool.centre, wool.fleeceReach, wool.eyeWidth, wool.eyeHeight, furRegionMargin);
     const float rateShare = sliceRateShare(std::max(fleece.width, fleece.height), renderScale);
     wool.slicing = computeSliceSetup(V, lightDirection, rateShare);
     // The extra slices of wool close up share the light buffer in pairs:
@@ -339,9 +368,10 @@ void Material3D::prepareBuffers(PlayerView& view, const WoolDraw& wool) {
     // The slices are depth-tested against the body and scenery already in the view.
     eyeBuffer->attach(eyeTexture.get(), view.depthTexture.get());
     eyeBuffer->setDrawArea(wool.eyeWidth, wool.eyeHeight);
-    lightBuffer->setDrawArea(wool.lightSize, wool.lightSize);
-
-    lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
+    if (!wool.sharedLight) {
+        lightBuffer->setDrawArea(wool.lightSize, wool.lightSize);
+        lightBuffer->clear(true, false, lightColor.r, lightColor.g, lightColor.b, 1.0f);
+    }
     // The composition filters the eye buffer linearly: one more pixel around
     // the region is cleared so that no stale colour bleeds in at its edge.
     glEnable(GL_SCISSOR_TEST);
@@ -353,6 +383,18 @@ void Material3D::prepareBuffers(PlayerView& view, const WoolDraw& wool) {
 
 void Material3D::drawSlices(const WoolDraw& wool) {
     fillSlicePositions(wool.slicing.step, slices);
+    // With the light shared, the eye buffer takes every slice in turn
+    // without a change of buffer in between (and the pass timing fences the
+    // stack, not each slice, as the driver sees it; with the light slices it
+    // fences each slice, which each change of buffer makes wait anyway).
+    if (wool.sharedLight) {
+        PassTimer timer(FramePass::WoolEyeSlices);
+        for (float z : slices) {
+            const PlacedSlice slice = placeSlice(z, wool);
+            drawEyeSlice(slice.model, slice.eyeRegion, wool);
+        }
+        return;
+    }
     // Each slice is lit by the light the slices before it left. At a lower
     // render scale the light buffer takes the slices in groups: the eye slices
     // of a group see the light the earlier groups left. Every change between
@@ -364,10 +406,13 @@ void Material3D::drawSlices(const WoolDraw& wool) {
         const size_t count = std::min(slices.size() - first, wool.lightGroup);
         for (size_t i = 0; i < count; ++i) {
             group[i] = placeSlice(slices[first + i], wool);
+            PassTimer timer(FramePass::WoolEyeSlices);
             drawEyeSlice(group[i].model, group[i].eyeRegion, wool);
         }
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
+            PassTimer timer(FramePass::WoolLightSlices);
             drawLightSlice(group[i].model, group[i].lightRegion, wool);
+        }
     }
 }
 
@@ -382,6 +427,8 @@ void Material3D::setTextureFilter(unsigned int min, unsigned int mag) {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
+    // The light volume was filled through the old filters.
+    fleeceLight->invalidate();
 }
 
 void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
@@ -395,15 +442,18 @@ void Material3D::setSliceUniforms(const Locations& at, const glm::mat4& sliceMod
 }
 
 void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
-    PassTimer timer(FramePass::WoolEyeSlices);
-    volumeProgram->bind();
+    Shader& program = wool.sharedLight ? *sharedLightProgram : *volumeProgram;
+    const Locations& at = wool.sharedLight ? sharedLightLocations : volumeLocations;
+    program.bind();
     const glm::mat4 pv = wool.P * wool.V;
-    glUniformMatrix4fv(volumeLocations.pv, 1, GL_FALSE, &pv[0][0]);
+    glUniformMatrix4fv(at.pv, 1, GL_FALSE, &pv[0][0]);
     // The eye reads the light where the light slices left it: in the light
-    // buffer's draw area, which is all of it at full scale.
+    // buffer's draw area, which is all of it at full scale. The light volume
+    // is read at the world position itself.
     const float lightAreaShare = static_cast<float>(wool.lightSize) / static_cast<float>(lightBuffer->width);
-    const glm::mat4 lightPV = lightAreaMatrix(lightAreaShare) * wool.lightProjection * wool.lightView;
-    setSliceUniforms(volumeLocations, sliceModel, wool.M, wool.slicing.samplingRate, lightPV);
+    const glm::mat4 lightPV = wool.sharedLight ? fleeceLight->worldToVolume()
+                                               : lightAreaMatrix(lightAreaShare) * wool.lightProjection * wool.lightView;
+    setSliceUniforms(at, sliceModel, wool.M, wool.slicing.samplingRate, lightPV);
 
     if (furBlending) {
         const BlendFactors blend = eyeSliceBlend(wool.slicing.sign);
@@ -415,10 +465,23 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
     }
 
     volumeTexture->bind(0);
-    glUniform1i(volumeLocations.volumeTexture, 0);
-    lightTexture->bind(1);
-    glUniform1i(volumeLocations.lightTexture, 1);
-    glUniform3f(volumeLocations.lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform1i(at.volumeTexture, 0);
+    if (wool.sharedLight) {
+        fleeceLight->bind(1);
+        glUniform1i(at.lightVolume, 1);
+        // The light slices' path between two slices lengthens as the half
+        // vector turns from the light; the volume holds the light straight along it.
+        const float share = glm::dot(wool.slicing.halfVector, lightDirection);
+        glUniform1f(at.lightDepthShare, share);
+        // Half the spacing of the full rate's slices along the light, in the
+        // volume's depth (which spans twice the fleece's reach).
+        const float spacing = 0.5f / (referenceSamplingRate * share * share);
+        glUniform1f(at.lightLead, 0.5f * spacing / (2.0f * wool.fleeceReach));
+    } else {
+        lightTexture->bind(1);
+        glUniform1i(at.lightTexture, 1);
+    }
+    glUniform3f(at.lightColor, lightColor.r, lightColor.g, lightColor.b);
     eyeBuffer->bind();
     glEnable(GL_SCISSOR_TEST);
     setScissor(region);
@@ -431,7 +494,6 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
 }
 
 void Material3D::drawLightSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) {
-    PassTimer timer(FramePass::WoolLightSlices);
     lightProgram->bind();
     setSliceUniforms(lightLocations, sliceModel, wool.M, wool.slicing.samplingRate,
                      wool.lightProjection * wool.lightView);

@@ -12,6 +12,7 @@
 
 namespace Brisvane {
 
+class FleeceLight;
 class FrameBuffer;
 class FullViewQuadDrawer;
 class RenderTexture;
@@ -96,17 +97,25 @@ int lightBufferSizeAt(float renderScale);
 constexpr size_t largestLightGroup = 2;
 size_t lightGroupSize(float renderScale);
 
+// Whether the wool's light is worked out once per sheep and shared by the
+// views (FleeceLight) when they render at `renderScale`: below full scale.
+// At full scale each view's slices take turns with the light slices
+// (half-angle slicing), each slice lit by all the slices before it.
+bool sharesFleeceLight(float renderScale);
+
 // One draw of the wool into a player's view: where it lands and how it is
 // sliced. Planned once per draw and handed to each of its steps.
 struct WoolDraw {
     glm::mat4 M{1.0f}, V{1.0f}, P{1.0f}; // the sheep's model matrix, the eye's view and projection
     glm::vec3 centre{0.0f};            // the sheep's centre in world space
     float reach = 0.0f;                // how far from it the slices can add anything (world units)
+    float fleeceReach = 0.0f;          // how far from it the fleece itself reaches (world units)
     bool tightSlices = false;          // each slice scissored to its own cut through the fleece
     int eyeWidth = 0, eyeHeight = 0;   // the eye buffer's draw area: the view's
     PixelRect furRegion;               // the pixels of the eye buffer and the view the wool can touch
     int lightSize = 0;                 // the side of the light buffer's draw area
     size_t lightGroup = 1;             // slices the light buffer takes at once (lightGroupSize)
+    bool sharedLight = false;          // the eye slices read the sheep's light volume; no light slices
     SliceSetup slicing;
     glm::mat4 lightView{1.0f}, lightProjection{1.0f}; // the fur's own light frame (furLightView)
 };
@@ -114,11 +123,14 @@ struct WoolDraw {
 // Volumetric wool: a 3D texture drawn as a stack of half-angle slices, each
 // into an eye buffer (shaded by the light that reaches it) and into a small
 // light buffer (which accumulates the light the slices absorb); the eye buffer
-// is finally blended over the player's view.
+// is finally blended over the player's view. Below full render scale the
+// light comes from the sheep's light volume instead, filled once for all
+// views, and the slices go into the eye buffer alone.
 class Material3D : public IMaterial {
 public:
-    // Builds the programs, the slice quad, the light buffer (256 x 256) and the
-    // eye buffer (the player views' size). The model is loaded but not drawn.
+    // Builds the programs, the slice quad, the light buffer (256 x 256), the
+    // eye buffer (the player views' size) and the sheep's light volume. The
+    // model is loaded but not drawn.
     Material3D(std::string modelPath, std::string vertexShaderPath, std::string fragmentShaderPath,
                std::string geometryShaderPath);
     ~Material3D() override;
@@ -140,7 +152,8 @@ public:
 
 protected:
     // One slice (placed by `sliceModel`) into the eye buffer, within `region`
-    // of it, blended by the slicing sign. Leaves its blending and scissor on.
+    // of it, blended by the slicing sign, lit from the light buffer or the
+    // shared light volume. Leaves its blending and scissor on.
     virtual void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
     // The same slice into the light buffer, within `region`, absorbing light.
     // Leaves its blending and scissor on.
@@ -148,12 +161,15 @@ protected:
     // Blends the eye buffer over the view drawn through `view`, within
     // `region`. Leaves its blending and scissor on.
     virtual void compositeFur(FrameBuffer& view, const PixelRect& region);
+    // The sheep's light volume, which the views share below full scale.
+    const FleeceLight& sharedFleeceLight() const { return *fleeceLight; }
 
 private:
     // Uniform locations shared by the eye and the light program.
     struct Locations {
         int volumeTexture = -1, pv = -1, invM = -1, size = -1, divRefByCurSamplingRate = -1,
-            sliceModel = -1, lightTexture = -1, lightPV = -1, lightColor = -1;
+            sliceModel = -1, lightTexture = -1, lightPV = -1, lightColor = -1, lightVolume = -1,
+            lightDepthShare = -1, lightLead = -1;
     };
     static Locations lookUp(const Shader& program);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
@@ -169,12 +185,14 @@ private:
     // areas and clears them: the light buffer to the light's colour, the eye
     // buffer around the fur region to no colour and full transmittance.
     void prepareBuffers(PlayerView& view, const WoolDraw& wool);
-    // Draws the stack of slices into both buffers; compositeFur follows.
+    // Draws the stack of slices into both buffers, or with a shared light
+    // into the eye buffer only; compositeFur follows.
     void drawSlices(const WoolDraw& wool);
 
     std::shared_ptr<Shader> volumeProgram;
     std::shared_ptr<Shader> lightProgram;
     std::unique_ptr<FullViewQuadDrawer> composition; // the eye buffer onto the view
+    std::shared_ptr<Shader> sharedLightProgram; // the eye slices lit by the light volume
     std::shared_ptr<ModelData> model;
     std::shared_ptr<Texture3D> volumeTexture;
     std::unique_ptr<RenderTexture> lightTexture;
@@ -182,8 +200,10 @@ private:
     std::unique_ptr<RenderTexture> eyeTexture;
     std::unique_ptr<FrameBuffer> eyeBuffer;
     std::unique_ptr<VertexBuffer> sliceQuad;
+    std::unique_ptr<FleeceLight> fleeceLight;
     Locations volumeLocations;
     Locations lightLocations;
+    Locations sharedLightLocations;
     std::vector<float> slices; // this draw's slice positions, kept to reuse the storage
 };
 

@@ -24,6 +24,9 @@ const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceRadius", fleeceRadius},
     {"referenceSamplingRate", referenceSamplingRate},
     {"maxRoundCasters", static_cast<float>(maxRoundCasters)},
+    {"fleeceLightLayers", static_cast<float>(fleeceLightLayers)},
+    {"fleeceLightPassLayers", static_cast<float>(fleeceLightPassLayers)},
+    {"fleeceLightStepsPerLayer", static_cast<float>(fleeceLightStepsPerLayer)},
 };
 
 namespace {

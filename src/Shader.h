@@ -17,7 +17,8 @@ struct ShaderConstant {
 };
 
 // The values every program is built with, unless told otherwise (see
-// loadShaderSource): fleeceRadius and referenceSamplingRate (Texture3D.h),
+// loadShaderSource): fleeceRadius, referenceSamplingRate, fleeceLightLayers,
+// fleeceLightPassLayers and fleeceLightStepsPerLayer (Texture3D.h),
 // maxRoundCasters (RoundCasters.h).
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 

@@ -42,6 +42,20 @@ constexpr float fleeceRadius = 0.48f;
 // shaders get it from here too.
 constexpr float referenceSamplingRate = 10.0f;
 
+// The shape of the light volume that lights a sheep's fleece below full
+// render scale (FleeceLight.h): texels across the fleece, in each direction
+// across the light; and layers along the light, filled in passes of one
+// layer per colour output (8, the least a driver offers). The fill shader
+// gets the numbers from here (sharedShaderConstants in Shader.cpp).
+constexpr int fleeceLightSide = 32;
+constexpr int fleeceLightLayers = 16;
+constexpr int fleeceLightPassLayers = 8;
+constexpr int fleeceLightPasses = fleeceLightLayers / fleeceLightPassLayers;
+// Steps of each column's march from one layer's depth to the next: the
+// march's spacing is then about the reference slice spacing for a sheep's
+// fleece. The fill shader gets it from here too.
+constexpr int fleeceLightStepsPerLayer = 2;
+
 // The volumeSize x volumeSize x volumeSize RGBA8 fur volume of one sheep.
 class Texture3D : public ITexture {
 public:

@@ -10,6 +10,11 @@ uniform float divRefByCurSamplingRate;
 // enough that light and sight reach into the fleece, which keeps it soft.
 const float sliceOpacity = 0.85;
 
+// Wool scatters much of the light onwards: it absorbs less than it hides.
+// The light's share of a slice's density (the light slices and the shared
+// light volume both take it).
+const float lightAbsorption = 0.6;
+
 // The volume holds a soft ball whose fading shell ends 0.2 from the texture's
 // centre. Read magnified, the fleece fills most of the slice cube: its shell
 // ends 0.2 / fleeceScale = 0.465 of the cube's edge from the sheep's centre.

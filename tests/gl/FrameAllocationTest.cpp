@@ -1,7 +1,9 @@
 // Once the race runs, a frame allocates nothing on the heap: every list the
 // frame fills keeps its storage from one frame to the next. Counted with a
 // replaced global operator new around frames of the real game with running
-// sheep raising dust, after enough frames for every buffer to reach its size.
+// sheep raising dust, after enough frames for every buffer to reach its size:
+// as the governor chooses the render scale, and pinned at full scale and at
+// the lowest (where the wool's light is shared by the views).
 #include <string>
 
 #include <GL/glew.h>
@@ -14,13 +16,19 @@
 #include "HeapAllocationCounter.h"
 #include "RealGame.h"
 #include "Sheep.h"
+#include "TestSupport.h"
 
 namespace {
 
-class FrameAllocations : public ::testing::TestWithParam<int> {
+struct FrameCase {
+    int players;
+    const char* pinnedScale; // HOLLOWBRAKE_RENDER_SCALE, or null: governed
+};
+
+class FrameAllocations : public ::testing::TestWithParam<FrameCase> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(testsupport::startRealGame(game, GetParam(), 320, 240), 0);
+        ASSERT_EQ(testsupport::startRealGame(game, GetParam().players, 320, 240), 0);
     }
     void TearDown() override { testsupport::stopRealGame(); }
 
@@ -38,6 +46,7 @@ protected:
         }
     }
 
+    testsupport::ScopedEnvironmentVariable scale{"HOLLOWBRAKE_RENDER_SCALE", GetParam().pinnedScale};
     Brisvane::HBGameManager game;
 };
 
@@ -50,7 +59,14 @@ TEST_P(FrameAllocations, NoneOnceTheRaceRuns) {
     EXPECT_EQ(allocations.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, FrameAllocations, ::testing::Values(1, 4),
-                         [](const auto& info) { return std::to_string(info.param) + "Players"; });
+INSTANTIATE_TEST_SUITE_P(Players, FrameAllocations,
+                         ::testing::Values(FrameCase{1, nullptr}, FrameCase{4, nullptr}, FrameCase{1, "1"},
+                                           FrameCase{1, "0.5"}, FrameCase{4, "0.25"}),
+                         [](const auto& info) {
+                             std::string scale = info.param.pinnedScale ? info.param.pinnedScale : "Governed";
+                             for (char& c : scale)
+                                 c = c == '.' ? '_' : c;
+                             return std::to_string(info.param.players) + "PlayersAtScale" + scale;
+                         });
 
 } // namespace

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
+#include "FleeceLight.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
 #include "Material3D.h"
@@ -49,6 +52,7 @@ public:
     int lightSlices = 0;
     std::vector<float> signs;
     std::vector<EyeBlend> compositions;
+    unsigned int lightFills() const { return sharedFleeceLight().fillCount(); }
 
 protected:
     void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) override {
@@ -395,25 +399,25 @@ TEST_F(FurScene, SheepOutOfSightIsSkippedOnlyWithCulling) {
 
 namespace {
 
-// Both fleece programs built with `radius` in place of the C++ fleeceRadius,
-// put in the resource cache, where the fur material takes its programs from,
-// for the object's lifetime.
-class FleeceProgramsWithRadius {
+// The programs of `stems` built with `value` in place of the C++ constant
+// `name`, put in the resource cache, where the fur material takes its
+// programs from, for the object's lifetime.
+class ProgramsWithConstant {
 public:
-    explicit FleeceProgramsWithRadius(float radius) {
+    ProgramsWithConstant(const std::string& name, float value, const std::vector<std::string>& stems) {
         std::vector<ShaderConstant> constants = sharedShaderConstants;
         for (ShaderConstant& constant : constants)
-            if (constant.name == "fleeceRadius")
-                constant.value = radius;
-        for (const char* stem : {"VolumeRendering", "VolumeLightRendering"}) {
-            const std::string vertex = std::string("resources/shaders/") + stem + ".vertexshader";
-            const std::string fragment = std::string("resources/shaders/") + stem + ".fragmentshader";
+            if (constant.name == name)
+                constant.value = value;
+        for (const std::string& stem : stems) {
+            const std::string vertex = "resources/shaders/" + stem + ".vertexshader";
+            const std::string fragment = "resources/shaders/" + stem + ".fragmentshader";
             const std::string key = vertex + fragment;
             saved[key] = shaderCache[key];
             shaderCache[key] = std::make_shared<Shader>(vertex, fragment, "", constants);
         }
     }
-    ~FleeceProgramsWithRadius() {
+    ~ProgramsWithConstant() {
         for (const auto& [key, program] : saved) {
             if (program)
                 shaderCache[key] = program;
@@ -421,8 +425,8 @@ public:
                 shaderCache.erase(key);
         }
     }
-    FleeceProgramsWithRadius(const FleeceProgramsWithRadius&) = delete;
-    FleeceProgramsWithRadius& operator=(const FleeceProgramsWithRadius&) = delete;
+    ProgramsWithConstant(const ProgramsWithConstant&) = delete;
+    ProgramsWithConstant& operator=(const ProgramsWithConstant&) = delete;
 
 private:
     std::map<std::string, std::shared_ptr<Shader>> saved; // what the cache held (null: nothing)
@@ -454,7 +458,7 @@ TEST_F(FurScene, FleeceEndsAtTheRadiusItsProgramsAreBuiltWith) {
     const Case cases[] = {{fleeceRadius, true}, {0.3f, false}};
     int woolAtGameRadius = 0;
     for (const Case& c : cases) {
-        const FleeceProgramsWithRadius programs(c.radius);
+        const ProgramsWithConstant programs("fleeceRadius", c.radius, {"VolumeRendering", "VolumeLightRendering"});
         ObservedFur fur(0);
         viewFrom(eye);
         drawFur(fur);
@@ -469,5 +473,163 @@ TEST_F(FurScene, FleeceEndsAtTheRadiusItsProgramsAreBuiltWith) {
             woolAtGameRadius = woolPixels(picture);
         else
             EXPECT_LT(woolPixels(picture), woolAtGameRadius * 3 / 4) << "radius " << c.radius;
+    }
+}
+
+namespace {
+
+// The render scale the wool plans its draw for, set for the object's
+// lifetime (the views keep their size: the pictures compare texel for texel).
+class WoolDrawnAtScale {
+public:
+    explicit WoolDrawnAtScale(float scale) : saved(frameRenderState.renderScale) {
+        frameRenderState.renderScale = scale;
+    }
+    ~WoolDrawnAtScale() { frameRenderState.renderScale = saved; }
+    WoolDrawnAtScale(const WoolDrawnAtScale&) = delete;
+    WoolDrawnAtScale& operator=(const WoolDrawnAtScale&) = delete;
+
+private:
+    float saved;
+};
+
+} // namespace
+
+// Below full scale every view of a sheep reads the one light the first view
+// filled: no light slices, and no fill again until the sheep moves or the
+// light turns. At full scale the light slices take turns with the eye slices.
+TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
+    addView(cameraAt({-1.2f, 1.2f, 1.0f}, {0, 0, 0}), projection());
+    ObservedFur fur(0);
+    viewFrom({0.0f, 0.6f, 2.2f}); // view 0; view 1 looks from elsewhere
+    const auto drawBothViews = [&](const glm::mat4& M) {
+        for (int player = 0; player < 2; ++player) {
+            const PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
+            view.frameBuffer->bind();
+            fur.draw(player, M, view.viewMatrix, view.projectionMatrix);
+        }
+    };
+    {
+        const WoolDrawnAtScale lower(0.5f);
+        drawBothViews(sheepModel);
+        EXPECT_EQ(fur.lightSlices, 0);
+        EXPECT_FALSE(fur.eyeSlices.empty());
+        EXPECT_EQ(fur.compositions.size(), 2u);
+        EXPECT_EQ(fur.lightFills(), 1u) << "one fill for both views";
+        drawBothViews(sheepModel); // the next frame, nothing moved
+        EXPECT_EQ(fur.lightFills(), 1u);
+        drawBothViews(glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, 0.0f, 0.0f)) * sheepModel);
+        EXPECT_EQ(fur.lightFills(), 2u) << "the sheep moved";
+        setLightDirection(0.0f, -1.0f, -0.9f);
+        drawBothViews(glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, 0.0f, 0.0f)) * sheepModel);
+        EXPECT_EQ(fur.lightFills(), 3u) << "the light turned";
+        useGameLight();
+    }
+    fur.eyeSlices.clear();
+    drawBothViews(sheepModel);
+    EXPECT_EQ(fur.lightSlices, static_cast<int>(fur.eyeSlices.size())) << "full scale: a light slice per eye slice";
+    EXPECT_EQ(fur.lightFills(), 3u);
+}
+
+namespace {
+
+// Where the wool's picture is not the views' green background.
+bool isWool(const Picture& picture, int x, int y) {
+    return picture.at(x, y, 0) != 51 || picture.at(x, y, 1) != 153 || picture.at(x, y, 2) != 51;
+}
+
+// The mean brightness of the wool pixels within `radius` of `centre`.
+float woolBrightnessAround(const Picture& picture, const glm::ivec2& centre, int radius) {
+    double sum = 0.0;
+    int count = 0;
+    for (int y = centre.y - radius; y <= centre.y + radius; ++y)
+        for (int x = centre.x - radius; x <= centre.x + radius; ++x)
+            if (isWool(picture, x, y)) {
+                sum += picture.brightness(x, y);
+                ++count;
+            }
+    return count > 0 ? static_cast<float>(sum / count) : 0.0f;
+}
+
+} // namespace
+
+// How far the wool lit by the shared light is from the light slices' at the
+// same resolution, seen from one seat.
+struct SharedLightDifference {
+    float worstPatch = 0.0f; // largest difference of a patch's mean brightness along the light's profile
+    float litOverFar = 0.0f; // the shared light's lit side's patch over the far side's, brightness
+    double meanDifference = 0.0; // per pixel that either picture covers with wool
+};
+
+// The limits: about one and a half times the largest the correct light gave
+// (a worst patch of 23, a mean of 11.8), and the lit side brighter than the
+// far side by a good deal (the least seen: 72). A light that the fleece does
+// not shadow gave a worst patch of 112 to 153, a mean of 66 and a lit side no
+// brighter than the far side.
+constexpr float allowedPatchDifference = 34.0f;
+constexpr float leastLitOverFar = 40.0f;
+constexpr double allowedMeanDifference = 16.0;
+
+// The wool lit by the shared light against the light slices' at the same
+// resolution, from four seats: the same lit and shaded sides (the light's
+// profile across the fleece from the sun's side to the far side, as means
+// over patches where the fleece faces the camera, since its lumps shade each
+// pixel their own way) and little difference pixel by pixel. A light left
+// unshadowed by the fleece (the fill marching no steps) is told apart.
+TEST_F(FurScene, SharedLightShadesTheFleeceAsTheLightSlicesDo) {
+    const glm::vec3 towardsSun = -lightDirection;
+    const auto compare = [&](const glm::vec3& eye, bool unshadowed) {
+        Picture slices, shared;
+        {
+            ObservedFur fur(0);
+            viewFrom(eye);
+            drawFur(fur);
+            slices = viewPicture(0);
+        }
+        {
+            const WoolDrawnAtScale lower(0.5f);
+            const std::unique_ptr<ProgramsWithConstant> noMarch =
+                unshadowed ? std::make_unique<ProgramsWithConstant>("fleeceLightStepsPerLayer", 0.0f,
+                                                                     std::vector<std::string>{"FleeceLightVolume"})
+                           : nullptr;
+            ObservedFur fur(0);
+            viewFrom(eye);
+            drawFur(fur);
+            EXPECT_EQ(fur.lightSlices, 0);
+            shared = viewPicture(0);
+            writePng(screenshotFolder() + "/wool-shared-light.png", shared);
+        }
+        SharedLightDifference d;
+        const glm::vec3 toEye = glm::normalize(eye);
+        const glm::vec3 across = glm::normalize(towardsSun - glm::dot(towardsSun, toEye) * toEye);
+        for (float offset : {0.3f, 0.15f, 0.0f, -0.15f, -0.3f}) {
+            const glm::ivec2 at = pixelOf(0, offset * across);
+            d.worstPatch = std::max(d.worstPatch, std::fabs(woolBrightnessAround(shared, at, 4) -
+                                                            woolBrightnessAround(slices, at, 4)));
+        }
+        d.litOverFar = woolBrightnessAround(shared, pixelOf(0, 0.3f * across), 4) -
+                       woolBrightnessAround(shared, pixelOf(0, -0.3f * across), 4);
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < slices.height; ++y)
+            for (int x = 0; x < slices.width; ++x)
+                if (isWool(slices, x, y) || isWool(shared, x, y)) {
+                    sum += std::fabs(slices.brightness(x, y) - shared.brightness(x, y));
+                    ++count;
+                }
+        d.meanDifference = sum / std::max(count, 1);
+        std::printf("[ wool     ] seen from %.1f, %.1f, %.1f%s: worst patch %.1f, lit over far %.1f, mean %.2f\n",
+                    eye.x, eye.y, eye.z, unshadowed ? " unshadowed" : "", d.worstPatch, d.litOverFar,
+                    d.meanDifference);
+        return d;
+    };
+    const auto alike = [](const SharedLightDifference& d) {
+        return d.worstPatch <= allowedPatchDifference && d.litOverFar >= leastLitOverFar &&
+               d.meanDifference <= allowedMeanDifference;
+    };
+    const glm::vec3 seats[] = {{1.6f, 0.2f, 0.0f}, {0.0f, 0.6f, 2.2f}, {0.0f, 0.8f, -2.0f}, {-1.2f, 1.2f, 1.0f}};
+    for (const glm::vec3& eye : seats) {
+        EXPECT_TRUE(alike(compare(eye, false))) << "seen from " << eye.x << ", " << eye.y << ", " << eye.z;
+        EXPECT_FALSE(alike(compare(eye, true))) << "unshadowed, seen from " << eye.x << ", " << eye.y << ", " << eye.z;
     }
 }

@@ -22,6 +22,7 @@
 #include "HBGameManager.h"
 #include "Pixels.h"
 #include "RealGame.h"
+#include "RenderPasses.h"
 #include "RenderScale.h"
 #include "RouteStaging.h"
 #include "Sheep.h"
@@ -401,6 +402,144 @@ TEST_P(RenderScalePicture, TheComparisonSeesAMovedSheepTallerWoolAndAMissingPlac
     const Drawing withoutPlace = draw(lowest);
     Brisvane::gameManager = &game;
     EXPECT_FALSE(unlike(compareViews(finished, withoutPlace, label("placeless", lowest))[0]).empty());
+}
+
+namespace {
+
+// The mean brightness (0..255) of the pixels within `radius` of (x, y) in a view.
+float patchBrightness(const ViewPixels& view, const glm::vec2& centre, int radius) {
+    double sum = 0.0;
+    int count = 0;
+    for (int y = static_cast<int>(centre.y) - radius; y <= static_cast<int>(centre.y) + radius; ++y)
+        for (int x = static_cast<int>(centre.x) - radius; x <= static_cast<int>(centre.x) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= view.width || y >= view.height)
+                continue;
+            sum += (view.at(x, y, 0) + view.at(x, y, 1) + view.at(x, y, 2)) / 3.0f;
+            ++count;
+        }
+    return count > 0 ? static_cast<float>(sum / count) : 0.0f;
+}
+
+// The fleece's lumps: the standard deviation (brightness, 0..255) of the
+// picture once blurred by 1.5 pixels of the reference scale (which removes
+// the fibres' single-pixel grain) less its blur by 6 (which removes the
+// shading across the ball), within `radius` of `centre`.
+float lumpContrast(const ViewPixels& view, const glm::vec2& centre, float radius, float pixelScale) {
+    const ViewPixels fine = blurred(view, 1.5f * pixelScale), coarse = blurred(view, 6.0f * pixelScale);
+    double sum = 0.0, squares = 0.0;
+    int count = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            if (glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre) > radius)
+                continue;
+            float detail = 0.0f;
+            for (int c = 0; c < 3; ++c)
+                detail += (fine.at(x, y, c) - coarse.at(x, y, c)) / 3.0f;
+            sum += detail;
+            squares += detail * detail;
+            ++count;
+        }
+    if (count == 0)
+        return 0.0f;
+    const double mean = sum / count;
+    return static_cast<float>(std::sqrt(std::max(squares / count - mean * mean, 0.0)));
+}
+
+// How a close-up of a sheep's wool drawn at a lower scale, lit by the light
+// its views share, differs from the same close-up at scale 1.
+struct WoolLightDifference {
+    float worstPatch = 0.0f;     // largest difference of the light's profile across the fleece, brightness
+    float litOverFar = 0.0f;     // the lit side's patch less the far side's, at the lower scale
+    float litOverFarReference = 0.0f;
+    float lumps = 0.0f;          // lumpContrast at the lower scale
+    float lumpsReference = 0.0f;
+};
+
+// The limits, against what the shared light gave (window 512 x 384, one and
+// four players, every scale of the ladder): the profile's worst patch 11.2,
+// lit over far at least 0.94 of the full scale's, lumps at least 0.82 of
+// the full scale's. A light the fleece does not shadow leaves no lit and
+// shaded side (see the fur material's gl tests).
+constexpr float allowedProfileDifference = 20.0f;
+constexpr float leastLitOverFarShare = 0.7f;
+constexpr float leastLumpShare = 0.6f;
+
+} // namespace
+
+// Each player's camera close behind its sheep, a little above and to the
+// sun's side: at every lower scale the wool keeps its place and round shape
+// (the measures above), its lumps, its lit and shaded sides and the soft
+// self-shadow between them (the light's profile across the fleece, as means
+// over patches along the sun's direction on the screen).
+TEST_P(RenderScalePicture, WoolCloseUpKeepsItsShapeLumpsAndLight) {
+    testsupport::playFrames(2, frameSeconds);
+    ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.3f, 0.0f));
+    testsupport::playFrames(40, frameSeconds);
+    const glm::vec3 towardsSun = -Brisvane::lightDirection;
+    // The fleece's radius in world units (the wool spans -1..1 of the model).
+    const float fleeceRadius = 0.45f;
+    std::vector<glm::vec3> centres;
+    for (int player = 0; player < players; ++player) {
+        Brisvane::Sheep* sheep = game.racers[static_cast<size_t>(player)];
+        const glm::vec3 centre = sheep->getPosition();
+        const glm::mat4 M = sheep->getWorldMatrix();
+        const glm::vec3 nose = glm::normalize(glm::vec3(M[2].x, 0.0f, M[2].z));
+        const glm::vec3 side = glm::normalize(glm::vec3(towardsSun.x, 0.0f, towardsSun.z));
+        const glm::vec3 eye = centre - 1.3f * nose + 0.5f * side + glm::vec3(0.0f, 0.6f, 0.0f);
+        Brisvane::cameraManager.views[static_cast<size_t>(player)].viewMatrix =
+            glm::lookAt(eye, centre, glm::vec3(0.0f, 1.0f, 0.0f));
+        centres.push_back(centre);
+    }
+    const Drawing reference = draw(1.0f);
+    const std::string folder = testsupport::screenshotFolder() + "/scale_";
+    testsupport::writePng(folder + label("closeup", 1.0f) + ".png", reference.picture);
+    for (const float scale : Brisvane::renderScaleLevels(players)) {
+        if (scale == 1.0f)
+            continue;
+        const Drawing scaled = draw(scale);
+        testsupport::writePng(folder + label("closeup", scale) + ".png", scaled.picture);
+        const std::vector<ViewDifference> views = compareViews(reference, scaled, label("closeup", scale));
+        for (int player = 0; player < players; ++player) {
+            const size_t index = static_cast<size_t>(player);
+            EXPECT_EQ(unlike(views[index]), "") << label("closeup", scale) << ", view " << player + 1;
+            // Where the sheep's fleece lies in the view, and the sun's side of it.
+            const Brisvane::PlayerView& view = Brisvane::cameraManager.views[index];
+            const ViewportRect rect = viewport(player);
+            const auto pixelOf = [&](const glm::vec3& world) {
+                const glm::vec4 clip = view.projectionMatrix * view.viewMatrix * glm::vec4(world, 1.0f);
+                return glm::vec2((clip.x / clip.w * 0.5f + 0.5f) * rect.width,
+                                 (clip.y / clip.w * 0.5f + 0.5f) * rect.height);
+            };
+            const glm::vec3 toEye = glm::normalize(glm::vec3(glm::inverse(view.viewMatrix)[3]) - centres[index]);
+            const glm::vec3 across = glm::normalize(towardsSun - glm::dot(towardsSun, toEye) * toEye);
+            const glm::vec2 middle = pixelOf(centres[index]);
+            const float radius = glm::length(pixelOf(centres[index] + fleeceRadius * across) - middle);
+            ASSERT_GT(radius, 0.15f * rect.height) << "view " << player + 1 << ": the fleece is not close up";
+            const int patch = std::max(2, static_cast<int>(0.08f * radius));
+            const ViewPixels a = cut(reference.picture, rect), b = cut(scaled.picture, rect);
+            WoolLightDifference d;
+            for (float share : {0.6f, 0.3f, 0.0f, -0.3f, -0.6f}) {
+                const glm::vec2 at = pixelOf(centres[index] + share * fleeceRadius * across);
+                d.worstPatch = std::max(d.worstPatch, std::fabs(patchBrightness(b, at, patch) - patchBrightness(a, at, patch)));
+            }
+            const glm::vec2 lit = pixelOf(centres[index] + 0.6f * fleeceRadius * across);
+            const glm::vec2 far = pixelOf(centres[index] - 0.6f * fleeceRadius * across);
+            d.litOverFar = patchBrightness(b, lit, patch) - patchBrightness(b, far, patch);
+            d.litOverFarReference = patchBrightness(a, lit, patch) - patchBrightness(a, far, patch);
+            const float pixelScale = radius / 60.0f;
+            d.lumps = lumpContrast(b, middle, 0.6f * radius, pixelScale);
+            d.lumpsReference = lumpContrast(a, middle, 0.6f * radius, pixelScale);
+            std::printf("[ wool     ] %s, view %d: fleece %.0f px; profile worst patch %.1f; lit over far %.1f "
+                        "(scale 1: %.1f); lumps %.2f (scale 1: %.2f)\n",
+                        label("closeup", scale).c_str(), player + 1, radius, d.worstPatch, d.litOverFar,
+                        d.litOverFarReference, d.lumps, d.lumpsReference);
+            const std::string what = label("closeup", scale) + ", view " + std::to_string(player + 1);
+            EXPECT_LE(d.worstPatch, allowedProfileDifference) << what;
+            EXPECT_GE(d.litOverFar, leastLitOverFarShare * d.litOverFarReference) << what;
+            EXPECT_GT(d.litOverFarReference, 10.0f) << what << ": the fleece shows no lit and shaded side";
+            EXPECT_GE(d.lumps, leastLumpShare * d.lumpsReference) << what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, RenderScalePicture, ::testing::Values(1, 4),

@@ -39,6 +39,7 @@ const std::vector<ShaderPair> shaderPairs = {
       "lightTexture", "LightColor"}},
     {"VolumeLightRendering",
      {"invM", "sliceModel", "lightPV", "size", "divRefByCurSamplingRate", "VolumeTexture"}},
+    {"FleeceLightVolume", {"volumeToCube", "firstLayer", "divRefByCurSamplingRate", "VolumeTexture"}},
     {"Skybox", {"view", "projection"}},
     {"Particle", {"VP", "CameraRight_worldspace", "CameraUp_worldspace", "myTextureSampler"}},
     {"Wireframe", {"MVP", "V", "M"}},
@@ -264,13 +265,15 @@ void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.file << (c.
 // Every file of every program, both ways; each piece through every program that includes it.
 std::vector<BrokenFileCase> brokenFileCases() {
     const char* const stems[] = {"DepthRTT", "ShadowMapping", "Passthrough", "VolumeRendering",
-                                 "VolumeLightRendering", "Skybox", "Particle", "Screen", "Wireframe"};
+                                 "VolumeLightRendering", "FleeceLightVolume", "Skybox", "Particle", "Screen",
+                                 "Wireframe"};
     std::vector<BrokenFileCase> cases;
     for (const bool empty : {false, true}) {
         for (const char* stem : stems)
             for (const char* ending : {".vertexshader", ".fragmentshader"})
                 cases.push_back({stem + std::string(ending), {stem}, empty});
-        cases.push_back({"Fleece.glsl", {"VolumeRendering", "VolumeLightRendering"}, empty});
+        cases.push_back({"Fleece.glsl", {"VolumeRendering", "VolumeLightRendering", "FleeceLightVolume"}, empty});
+        cases.push_back({"FleeceEye.glsl", {"VolumeRendering"}, empty});
         cases.push_back({"Daylight.glsl", {"ShadowMapping", "VolumeRendering", "Particle"}, empty});
         cases.push_back({"RoundCasters.glsl", {"ShadowMapping", "Particle"}, empty});
     }

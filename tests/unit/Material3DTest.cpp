@@ -235,7 +235,8 @@ TEST(FleeceBounds, BothFleeceShadersEndTheEnvelopeAtTheCppRadius) {
     // with the C++ value, and the envelope fades the wool out to nothing there
     // (the gl tests draw the fleece with another radius).
     const std::string declaration = "const float fleeceRadius = ";
-    for (const char* shader : {"VolumeRendering", "VolumeLightRendering"}) {
+    for (const char* shader :
+         {"VolumeRendering", "VolumeLightRendering", "VolumeSharedLightRendering", "FleeceLightVolume"}) {
         const std::string source = loadShaderSource(std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/" +
                                                     shader + ".fragmentshader");
         const std::size_t declared = source.find(declaration);
@@ -254,6 +255,14 @@ TEST(WoolAtLowerRenderScale, FullScaleKeepsEverySliceTheWholeLightBufferAndSlice
     }
     EXPECT_EQ(lightBufferSizeAt(1.0f), 256);
     EXPECT_EQ(lightGroupSize(1.0f), 1u);
+    EXPECT_FALSE(sharesFleeceLight(1.0f));
+}
+
+// Below full scale, at every scale the governor can choose, the views share
+// one light per sheep.
+TEST(WoolAtLowerRenderScale, EveryLowerScaleSharesTheLight) {
+    for (float scale : {0.99f, 0.75f, 0.5f, 0.35f, 0.25f, 0.1f})
+        EXPECT_TRUE(sharesFleeceLight(scale)) << scale;
 }
 
 // Wool wider than 320 pixels, at any scale, is close to its camera: more
