@@ -306,7 +306,7 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     WoolDraw wool = planDraw(view, M, V, P);
     // Without its programs or its volume the shared light gives way to the
     // light slices.
-    wool.sharedLight = sharesFleeceLight(frameRenderState.renderScale) && sharedLightProgram->linked() &&
+    wool.sharedLight = sharesFleeceLight(cameraManager.getRenderScale()) && sharedLightProgram->linked() &&
                        fleeceLight->usable();
     // Slice pixels outside the fleece get no colour and no opacity, so the
     // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the

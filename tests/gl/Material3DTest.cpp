@@ -482,10 +482,12 @@ namespace {
 // lifetime (the views keep their size: the pictures compare texel for texel).
 class WoolDrawnAtScale {
 public:
-    explicit WoolDrawnAtScale(float scale) : saved(frameRenderState.renderScale) {
-        frameRenderState.renderScale = scale;
+    explicit WoolDrawnAtScale(float scale) : saved(cameraManager.getRenderScale()) {
+        cameraManager.setRenderScale(scale);
+        for (PlayerView& view : cameraManager.views)
+            view.frameBuffer->setDrawArea(view.frameBuffer->width, view.frameBuffer->height);
     }
-    ~WoolDrawnAtScale() { frameRenderState.renderScale = saved; }
+    ~WoolDrawnAtScale() { cameraManager.setRenderScale(saved); }
     WoolDrawnAtScale(const WoolDrawnAtScale&) = delete;
     WoolDrawnAtScale& operator=(const WoolDrawnAtScale&) = delete;
 
