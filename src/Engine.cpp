@@ -43,6 +43,7 @@ btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
 double fps = 0.0;
 int renderedVertices = 0;
 RenderScaleGovernor renderScaleGovernor;
+bool windowHidden = false;
 
 namespace {
 
@@ -147,7 +148,9 @@ void openWindow() {
     // GLFW stops the program on a negative size, and nothing can be drawn at
     // zero: both take the path of a window that could not be opened.
     GLFWmonitor* monitor = launchSettings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    glfwWindowHint(GLFW_VISIBLE, windowHidden ? GLFW_FALSE : GLFW_TRUE);
     window = width > 0 && height > 0 ? glfwCreateWindow(width, height, "Hollowbrake", monitor, nullptr) : nullptr;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     if (!window) {
         std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
         printHeldGlfwErrors();
@@ -285,12 +288,13 @@ void runEndingCleanly(const char* brokenOff, const char* whileDoing, Body body) 
 }
 
 // The window shows nothing: minimised (its framebuffer may then be 0 x 0) or
-// unmapped. Frames would be drawn for nobody.
+// unmapped. Frames would be drawn for nobody. A window opened hidden on
+// purpose is read back, so it is drawn all the same.
 bool windowShowsNothing() {
     int width = 0, height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     return width <= 0 || height <= 0 || glfwGetWindowAttrib(window, GLFW_ICONIFIED) ||
-           !glfwGetWindowAttrib(window, GLFW_VISIBLE);
+           (!windowHidden && !glfwGetWindowAttrib(window, GLFW_VISIBLE));
 }
 
 // How long a frame of a window that shows nothing waits for events: the race

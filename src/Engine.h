@@ -31,6 +31,10 @@ extern int renderedVertices;                  // vertices submitted by this fram
 // Chooses the views' render scale from the frame times that run measures
 // (HOLLOWBRAKE_RENDER_SCALE can pin it); set up by init.
 extern RenderScaleGovernor renderScaleGovernor;
+// Set before init, opens the window unmapped: it never shows and never takes
+// the display's keyboard focus, yet every frame is drawn into it, as into a
+// shown one. For programs that read the frames back on a shared display.
+extern bool windowHidden;
 
 // Builds the physics world parts above, with gravity (0, -10, 0), and
 // deletes them again (the world first). The bodies must have left it before.

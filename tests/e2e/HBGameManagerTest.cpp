@@ -180,15 +180,18 @@ TEST(RaceLayout, ThreePlayersShowTheCourseMapTopRightAndPlayerOneDrivesBottomLef
         EXPECT_LT(clearShare(before, q), 0.5) << "no view at the " << q.name;
 
     // Frames of 0.25 s or more are not simulated, so on a busy machine the
-    // push may need several tries.
-    Screenshot after;
+    // push may need several tries. Each try is judged by what changed while
+    // W was held in it: the views of the others change as player 1's sheep
+    // drives away through them, and over several tries that would add up.
+    Screenshot after = before;
     double one = 0.0, others = 1.0;
     for (int attempt = 0; attempt < 5 && !(one > 0.05 && one > 2.0 * others); ++attempt) {
+        const Screenshot held = after;
         holdKey(window, "w", 2.0);
         after = testsupport::captureWindow(window);
         ASSERT_FALSE(after.pixels.empty()) << "no screenshot";
-        one = changedShare(before, after, playerOne);
-        others = std::max(changedShare(before, after, playerTwo), changedShare(before, after, playerThree));
+        one = changedShare(held, after, playerOne);
+        others = std::max(changedShare(held, after, playerTwo), changedShare(held, after, playerThree));
     }
     EXPECT_GT(one, 0.05) << "holding W did not move the bottom-left view";
     EXPECT_GT(one, 2.0 * others) << "bottom left " << one << ", the others up to " << others;

@@ -40,9 +40,17 @@ TEST(MinimisedWindow, DrawsNothingWhileTheRaceGoesOnAndDrawsAgainWhenRestored) {
     ASSERT_FALSE(window.empty()) << game.standardError();
     ASSERT_NE(game.waitForStatusTitle(window, 60.0), "") << game.standardError();
 
-    testsupport::runCommand("xdotool windowminimize --sync " + window + " 2>/dev/null");
-    ASSERT_NE(testsupport::runCommand("xprop -id " + window + " WM_STATE").find("Iconic"), std::string::npos)
-        << "the window manager did not minimise the window";
+    // On a busy machine the window manager may not have taken the new window
+    // over yet when it is first asked to minimise it: asked again for a while.
+    const auto minimised = [&] {
+        return testsupport::runCommand("xprop -id " + window + " WM_STATE").find("Iconic") != std::string::npos;
+    };
+    for (const double end = testsupport::monotonicSeconds() + 20.0; !minimised() && testsupport::monotonicSeconds() < end;) {
+        testsupport::runCommand("xdotool windowminimize --sync " + window + " 2>/dev/null");
+        if (!minimised())
+            testsupport::sleepSeconds(0.5);
+    }
+    ASSERT_TRUE(minimised()) << "the window manager did not minimise the window";
     testsupport::sleepSeconds(1.0); // the frame in hand ends
     const std::string titleBefore = game.windowTitle(window);
     const double processorBefore = game.processorSeconds();

@@ -1,9 +1,10 @@
 // One frame of the main loop, driven directly on an engine started in a real
-// (hidden under Xvfb) window.
+// window, opened hidden (unmapped) as the whole-game tests open it.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <GLFW/glfw3.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Brisvane::gameManager = &game;
+        Brisvane::windowHidden = true;
         const char* argv[] = {"hollowbrake", "320", "240"};
         ASSERT_EQ(Brisvane::init(3, argv), 0);
         object = new RecordingObject();
@@ -48,6 +50,7 @@ protected:
     static void TearDownTestSuite() {
         Brisvane::deinit();
         Brisvane::gameManager = nullptr;
+        Brisvane::windowHidden = false;
     }
     void SetUp() override {
         ASSERT_NE(Brisvane::window, nullptr);
@@ -83,6 +86,19 @@ TEST_F(EngineFrame, FrameOfQuarterSecondOrMoreIsDrawnButNotSimulated) {
         EXPECT_EQ(falling.height(), 0.0f) << dt;
     }
     EXPECT_DOUBLE_EQ(Brisvane::fps, 1.0 / 1.5);
+}
+
+// The window opened hidden is never mapped (so it never takes the display's
+// keyboard focus), yet the loop draws it as a shown one: unlike a window that
+// was shown and then unmapped, it is not taken for one that shows nothing.
+TEST_F(EngineFrame, HiddenWindowStaysUnmappedAndTheLoopDrawsIt) {
+    EXPECT_EQ(glfwGetWindowAttrib(Brisvane::window, GLFW_VISIBLE), GLFW_FALSE);
+    FallingBody falling;
+    const double previous = glfwGetTime() - 0.05;
+    Brisvane::runLoopFrame(previous);
+    EXPECT_EQ(calls, (std::vector<std::string>{"game update", "object update", "game draw"}));
+    EXPECT_LT(falling.height(), 0.0f) << "the world was not stepped";
+    EXPECT_EQ(glfwGetWindowAttrib(Brisvane::window, GLFW_VISIBLE), GLFW_FALSE);
 }
 
 TEST_F(EngineFrame, VertexCounterStartsAtZeroEachFrame) {

@@ -176,9 +176,10 @@ public:
     }
 
     // One simulated frame: every driver sets its player's keys, or the first
-    // player's pad (a finished player brakes to a stop), then the engine runs
-    // the frame, drawn unless `draw` is off.
-    void frame(double dt, bool draw = true) {
+    // player's pad (a finished player brakes to a stop), then the engine
+    // simulates the frame; it is drawn as well with draw(). The race goes the
+    // same whether its frames are drawn or not.
+    void frame(double dt) {
         for (int i = 0; i < players; ++i) {
             const DriverKeys keys = override[i] ? *override[i]
                                                 : drivers[i].drive(*game.racers()[i], game.places()[i] > 0,
@@ -190,10 +191,7 @@ public:
                 input.setPlayerKeys(i, keys.forward, keys.side);
             }
         }
-        if (draw)
-            runFrame(dt);
-        else
-            simulateFrame(dt);
+        simulateFrame(dt);
         raceTime += dt;
         for (int i = 0; i < players; ++i) {
             const glm::vec3 p = game.racers()[i]->getPosition();
@@ -205,6 +203,9 @@ public:
                 finishedAt[i] = raceTime;
         }
     }
+
+    // Draws the frame just simulated, as runFrame would have, into the window's back buffer.
+    void draw() { drawFrame(); }
 
     bool allFinished() const { return game.finishedCount() == players; }
 
@@ -262,6 +263,7 @@ std::vector<std::string> finishLines(const std::string& output) {
 // there took it once (it looks like the duck, without body, legs or wool) and
 // pushes 1.25 times as hard as the others under the same keys, measured as the
 // change of velocity a held forward key adds to a frame, at rest in the finish.
+// The measuring frames are simulated, not drawn.
 void expectTheDuckTakenOnceAndItsPushStronger(Race& race, Material* duckLook) {
     std::vector<Sheep*> withDuck;
     for (Sheep* sheep : race.game.racers()) {
@@ -321,6 +323,10 @@ struct RaceCase {
     double dt;
     double timeLimit;  // race seconds
     bool throughDuck;  // every driver steers through the duck on the way
+    // Every frame is drawn, as the game's loop draws it; otherwise only the
+    // frames that are looked at (the first, the mid-race one, each frame in
+    // which somebody finished, the last), each right after its simulation.
+    bool drawnInFull;
 };
 
 class DrivenRace : public ::testing::TestWithParam<RaceCase> {};
@@ -329,6 +335,7 @@ class DrivenRace : public ::testing::TestWithParam<RaceCase> {};
 // finish; places are 1..N in finishing order and each finisher is announced
 // by two console lines; a finished player's view shows its place image while
 // the others still show the race; no sheep ever sinks into the ground.
+// Every physics step of the race is taken whichever frames are drawn.
 TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     const RaceCase& c = GetParam();
     testing::internal::CaptureStdout();
@@ -348,14 +355,19 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
     int checkedFinishes = 0;
     while (!race.allFinished() && race.raceTime < c.timeLimit) {
         race.frame(c.dt);
-        if (race.raceTime < c.dt * 1.5)
+        const bool startShot = race.raceTime < c.dt * 1.5;
+        const bool midShotNow = !midShot && race.drivers[0].progress() > race.drivers[0].length() * 0.45f;
+        const bool somebodyFinished = race.game.finishedCount() > checkedFinishes;
+        if (c.drawnInFull || startShot || midShotNow || somebodyFinished)
+            race.draw();
+        if (startShot)
             race.screenshot(prefix + "-start");
-        if (!midShot && race.drivers[0].progress() > race.drivers[0].length() * 0.45f) {
+        if (midShotNow) {
             race.screenshot(prefix + "-mid");
             midShot = true;
         }
         // The frame in which somebody finished: the views of the composed window.
-        if (race.game.finishedCount() > checkedFinishes) {
+        if (somebodyFinished) {
             checkedFinishes = race.game.finishedCount();
             const Picture window = race.window();
             for (int i = 0; i < c.players; ++i) {
@@ -380,8 +392,11 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
             }
         }
     }
-    for (int extra = 0; extra < 3; ++extra)
+    for (int extra = 0; extra < 3; ++extra) {
         race.frame(c.dt);
+        if (c.drawnInFull || extra == 2)
+            race.draw();
+    }
     race.screenshot(prefix + "-finished");
     const std::string output = testing::internal::GetCapturedStdout();
 
@@ -428,11 +443,11 @@ TEST_P(DrivenRace, EverySheepFinishesAndIsRankedAndShownItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, DrivenRace,
-                         ::testing::Values(RaceCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0, 150.0, false},
-                                           RaceCase{"OnePlayerAtFiveFramesASecond", 1, 0.2, 150.0, false},
-                                           RaceCase{"TwoPlayersThroughTheDuckAtTenFramesASecond", 2, 0.1, 150.0, true},
-                                           RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0, false},
-                                           RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0, false}),
+                         ::testing::Values(RaceCase{"OnePlayerAtSixtyFramesASecond", 1, 1.0 / 60.0, 150.0, false, false},
+                                           RaceCase{"OnePlayerAtFiveFramesASecond", 1, 0.2, 150.0, false, false},
+                                           RaceCase{"TwoPlayersThroughTheDuckAtTenFramesASecond", 2, 0.1, 150.0, true, false},
+                                           RaceCase{"ThreePlayersAtTenFramesASecond", 3, 0.1, 150.0, false, false},
+                                           RaceCase{"FourPlayersAtFiveFramesASecond", 4, 0.2, 150.0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SightCase {
@@ -460,7 +475,7 @@ TEST_P(SheepInSight, NoStaticObstacleHidesASheepFromItsCameraForLong) {
     }
     std::vector<double> hiddenFor(c.players, 0.0), longestHidden(c.players, 0.0), totalHidden(c.players, 0.0);
     while (!race.allFinished() && race.raceTime < 150.0) {
-        race.frame(c.dt, false);
+        race.frame(c.dt);
         for (int i = 0; i < c.players; ++i) {
             Sheep& sheep = *race.game.racers()[i];
             if (race.game.places()[i] > 0)
@@ -538,7 +553,7 @@ double secondsToFinish(Race& race, const glm::vec2& start, double limit, double 
         const PushDirections push = pushDirections(sheep->followCamera->position, sheep->getPosition());
         const DriverKeys keys = steer(sheep->getPosition(), toVec(sheep->body->getLinearVelocity()), push);
         race.input.setPlayerKeys(0, keys.forward, keys.side);
-        runFrame(dt);
+        simulateFrame(dt); // only the finish is looked at: nothing is drawn
         if (isInFinishArea(sheep->getPosition(), race.game.finishFlag()->getPosition(), flag->extent))
             return t + dt;
     }

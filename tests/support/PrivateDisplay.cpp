@@ -51,8 +51,10 @@ PrivateDisplay::PrivateDisplay(const std::string& screen, bool withWindowManager
     if (pipe(fds) != 0)
         return;
     // Xvfb writes the display number it took, and a line end, when it is ready.
+    // -noreset: by default the server resets whenever its last client leaves
+    // (the game quitting), and a client that connects meanwhile finds none.
     server = startQuietly("Xvfb", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                   "-nolisten", "tcp"});
+                                   "-nolisten", "tcp", "-noreset"});
     close(fds[1]);
     std::string number;
     char c = 0;

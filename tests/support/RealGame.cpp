@@ -22,6 +22,9 @@ int startRealGame(Brisvane::HBGameManager& game, int players, int width, int hei
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     stateBeforeGame = RenderStateSnapshot::current();
     Brisvane::gameManager = &game;
+    // Unmapped, so that the end-to-end tests' keys on the same display never
+    // go to it; its frames are drawn and read back as a shown window's.
+    Brisvane::windowHidden = true;
     const std::string playerCount = std::to_string(players);
     const std::string widthText = std::to_string(width), heightText = std::to_string(height);
     const char* argv[] = {"hollowbrake", widthText.c_str(), heightText.c_str(), "60", "0", playerCount.c_str()};
@@ -31,6 +34,7 @@ int startRealGame(Brisvane::HBGameManager& game, int players, int width, int hei
 void stopRealGame() {
     Brisvane::deinit();
     Brisvane::gameManager = nullptr;
+    Brisvane::windowHidden = false;
     stateBeforeGame.apply(); // the views are gone: the render scale needs no resizing
 }
 

@@ -8,7 +8,7 @@ class HBGameManager;
 
 namespace testsupport {
 
-// Starts the engine in a width x height window with `game` building the real
+// Starts the engine in a hidden width x height window with `game` building the real
 // race for `players` (music to SDL's dummy driver); returns init's result.
 // The working directory must hold resources/ (the build folder).
 int startRealGame(Brisvane::HBGameManager& game, int players, int width, int height);
