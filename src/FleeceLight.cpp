@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
+#include "FullViewQuadDrawer.h"
 #include "ITexture.h"
 #include "ResourceCache.h"
 #include "Shader.h"

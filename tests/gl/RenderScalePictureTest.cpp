@@ -480,7 +480,7 @@ TEST_P(RenderScalePicture, WoolCloseUpKeepsItsShapeLumpsAndLight) {
     const float fleeceRadius = 0.45f;
     std::vector<glm::vec3> centres;
     for (int player = 0; player < players; ++player) {
-        Brisvane::Sheep* sheep = game.racers[static_cast<size_t>(player)];
+        Brisvane::Sheep* sheep = game.racers()[static_cast<size_t>(player)];
         const glm::vec3 centre = sheep->getPosition();
         const glm::mat4 M = sheep->getWorldMatrix();
         const glm::vec3 nose = glm::normalize(glm::vec3(M[2].x, 0.0f, M[2].z));
