@@ -374,7 +374,7 @@ int measureGame(const Options& options) {
                                      std::to_string(options.frames) + " " + std::to_string(options.warmup) + " " +
                                      std::to_string(samples) + " " + windowArguments(options.window);
     // The governor's floor: where it goes when even that is too slow.
-    const float lowestScale = Brisvane::renderScaleLevels(players).back();
+    const float lowestScale = Brisvane::renderScaleGovernor.lowest();
     const std::vector<float> scales = {1.0f, governed, lowestScale};
 
     for (Moment moment : moments) {
