@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "GameObject.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "LoadAhead.h"
 #include "LoadingStep.h"
 #include "QuitSignals.h"
 #include "RenderPasses.h"
@@ -315,8 +317,15 @@ void waitWhileIdle(double until) {
         glfwWaitEventsTimeout(until - now);
 }
 
+// The folders whose images and meshes are read ahead while the window opens
+// and the course is built.
+const std::vector<std::string> foldersReadAhead = {"resources/texures", "resources/models"};
+
 // The steps of init after the first line; returns early once one fails.
 void startUp(int argc, const char* const* argv) {
+    // Reading files needs no window: it begins first, and ends (with what
+    // nobody took dropped) when the course is built or start-up ends early.
+    std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
     openAudio();
     launchSettings = parseLaunchSettings(argc, argv);
 
@@ -343,6 +352,7 @@ void startUp(int argc, const char* const* argv) {
 
     if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
+    loadAhead.reset();
     if (!quitRequested() && !unrecoverableFailureReported())
         warmUpDrawing();
 }

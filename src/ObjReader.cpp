@@ -56,16 +56,31 @@ bool isValidIndex(int index, std::size_t count) {
 
 } // namespace
 
+void printLoadingObj(const std::string& path) { std::printf("Loading OBJ file %s...\n", path.c_str()); }
+
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals) {
     const LoadingStep step("loading", path);
-    std::printf("Loading OBJ file %s...\n", path.c_str());
-    const FileHandle file = openFile(path);
-    if (!file) {
+    printLoadingObj(path);
+    switch (parseObjMesh(path, positions, uvs, normals)) {
+    case ObjRead::Read:
+        return true;
+    case ObjRead::CannotOpen:
         std::printf("Impossible to open the file ! Are you in the right path ? See Tutorial 1 for details\n");
         waitForEnter();
         return false;
+    case ObjRead::NotInSubset:
+        break;
     }
+    std::printf("%s", parserFailure);
+    return false;
+}
+
+ObjRead parseObjMesh(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+                     std::vector<glm::vec3>& normals) {
+    const FileHandle file = openFile(path);
+    if (!file)
+        return ObjRead::CannotOpen;
 
     std::vector<glm::vec3> filePositions;
     std::vector<glm::vec2> fileUvs;
@@ -94,10 +109,8 @@ bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                                             &c[0].position, &c[0].uv, &c[0].normal,
                                             &c[1].position, &c[1].uv, &c[1].normal,
                                             &c[2].position, &c[2].uv, &c[2].normal);
-            if (matched != 9) {
-                std::printf("%s", parserFailure);
-                return false;
-            }
+            if (matched != 9)
+                return ObjRead::NotInSubset;
             corners.insert(corners.end(), c, c + 3);
         } else {
             skipLine(file.get());
@@ -110,17 +123,15 @@ bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
     for (const Corner& corner : corners) {
         if (!isValidIndex(corner.position, filePositions.size()) ||
             !isValidIndex(corner.uv, fileUvs.size()) ||
-            !isValidIndex(corner.normal, fileNormals.size())) {
-            std::printf("%s", parserFailure);
-            return false;
-        }
+            !isValidIndex(corner.normal, fileNormals.size()))
+            return ObjRead::NotInSubset;
     }
     for (const Corner& corner : corners) {
         positions.push_back(filePositions[corner.position - 1]);
         uvs.push_back(fileUvs[corner.uv - 1]);
         normals.push_back(fileNormals[corner.normal - 1]);
     }
-    return true;
+    return ObjRead::Read;
 }
 
 } // namespace Brisvane

@@ -96,6 +96,47 @@ TEST_F(TextureTest, BmpIsUploadedAsRgbWithMipMapsAndTheDefaultFilters) {
     EXPECT_EQ(readBack(8, 4), packedGradient(8, 4));
 }
 
+// Every level of the bound texture, tightly packed BGR, from level 0 down to 1 x 1.
+std::vector<Bytes> levelsOfBoundTexture() {
+    std::vector<Bytes> levels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint i = 0;; ++i) {
+        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, i, GL_TEXTURE_WIDTH);
+        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, i, GL_TEXTURE_HEIGHT);
+        if (width == 0 || height == 0)
+            break;
+        levels.emplace_back(static_cast<std::size_t>(width) * height * 3);
+        glGetTexImage(GL_TEXTURE_2D, i, GL_BGR, GL_UNSIGNED_BYTE, levels.back().data());
+        if (width == 1 && height == 1)
+            break;
+    }
+    return levels;
+}
+
+// The loader makes the mip chain itself (on another thread at start-up); it
+// must look like the one the driver generates: every level, every channel
+// within one step of it, on the game's own images and on odd sizes.
+TEST_F(TextureTest, BmpMipLevelsAreTheDriversWithinOneStep) {
+    const std::vector<std::string> paths = {"resources/texures/ground_texture.bmp", "resources/texures/leg_texture.bmp",
+                                            bmp("odd.bmp", 37, 12)};
+    for (const std::string& path : paths) {
+        auto texture = load(path);
+        const std::vector<Bytes> ours = levelsOfBoundTexture();
+        ASSERT_GT(ours.size(), 1u) << path;
+        glGenerateMipmap(GL_TEXTURE_2D);
+        const std::vector<Bytes> drivers = levelsOfBoundTexture();
+        ASSERT_EQ(ours.size(), drivers.size()) << path;
+        for (std::size_t level = 1; level < ours.size(); ++level) {
+            ASSERT_EQ(ours[level].size(), drivers[level].size());
+            int worst = 0;
+            for (std::size_t i = 0; i < ours[level].size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[level][i]) - int(drivers[level][i])));
+            // Odd sides are reduced as each driver chooses; the game's images are all even.
+            EXPECT_LE(worst, path.find("odd") == std::string::npos ? 1 : 128) << path << ", level " << level;
+        }
+    }
+}
+
 TEST_F(TextureTest, PaddedBmpRowsReadCorrectlyEvenAfterADdsLoad) {
     // The DDS loader leaves the unpack alignment at 1; a BMP of width 5 has a
     // padding byte per row, which only an alignment of 4 steps over.
