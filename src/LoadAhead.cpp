@@ -189,28 +189,28 @@ void LoadAhead::waitUntilRead() const {
     });
 }
 
-bool takeImageAhead(const std::string& path, ImageAhead& image) {
+namespace {
+
+// Moves the `member` part of what was read ahead for `path` into `taken`.
+template <typename Ahead>
+bool takeAhead(const std::string& path, Kind kind, Ahead Entry::*member, Ahead& taken) {
     if (!reading)
         return false;
     std::unique_lock<std::mutex> lock(reading->mutex);
-    Entry* entry = takeable(lock, path, Kind::Image);
+    Entry* entry = takeable(lock, path, kind);
     if (!entry)
         return false;
-    image = std::move(entry->image);
-    entry->image = ImageAhead();
+    taken = std::move(entry->*member);
+    entry->*member = Ahead();
     return true;
 }
 
-bool takeMeshAhead(const std::string& path, MeshAhead& mesh) {
-    if (!reading)
-        return false;
-    std::unique_lock<std::mutex> lock(reading->mutex);
-    Entry* entry = takeable(lock, path, Kind::Mesh);
-    if (!entry)
-        return false;
-    mesh = std::move(entry->mesh);
-    entry->mesh = MeshAhead();
-    return true;
+} // namespace
+
+bool takeImageAhead(const std::string& path, ImageAhead& image) {
+    return takeAhead(path, Kind::Image, &Entry::image, image);
 }
+
+bool takeMeshAhead(const std::string& path, MeshAhead& mesh) { return takeAhead(path, Kind::Mesh, &Entry::mesh, mesh); }
 
 } // namespace Brisvane

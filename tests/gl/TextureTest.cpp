@@ -96,22 +96,24 @@ TEST_F(TextureTest, BmpIsUploadedAsRgbWithMipMapsAndTheDefaultFilters) {
     EXPECT_EQ(readBack(8, 4), packedGradient(8, 4));
 }
 
-// Every level of the bound texture, tightly packed BGR, from level 0 down to 1 x 1.
-std::vector<Bytes> levelsOfBoundTexture() {
+namespace {
+
+// Every level of the bound texture as RGBA bytes.
+std::vector<Bytes> readLevels() {
     std::vector<Bytes> levels;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (GLint i = 0;; ++i) {
-        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, i, GL_TEXTURE_WIDTH);
-        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, i, GL_TEXTURE_HEIGHT);
+    for (GLint level = 0;; ++level) {
+        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH);
+        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT);
         if (width == 0 || height == 0)
-            break;
-        levels.emplace_back(static_cast<std::size_t>(width) * height * 3);
-        glGetTexImage(GL_TEXTURE_2D, i, GL_BGR, GL_UNSIGNED_BYTE, levels.back().data());
-        if (width == 1 && height == 1)
-            break;
+            return levels;
+        Bytes pixels(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        levels.push_back(std::move(pixels));
     }
-    return levels;
 }
+
+} // namespace
 
 // The loader makes the mip chain itself (on another thread at start-up); it
 // must look like the one the driver generates: every level, every channel
@@ -121,10 +123,10 @@ TEST_F(TextureTest, BmpMipLevelsAreTheDriversWithinOneStep) {
                                             bmp("odd.bmp", 37, 12)};
     for (const std::string& path : paths) {
         auto texture = load(path);
-        const std::vector<Bytes> ours = levelsOfBoundTexture();
+        const std::vector<Bytes> ours = readLevels();
         ASSERT_GT(ours.size(), 1u) << path;
         glGenerateMipmap(GL_TEXTURE_2D);
-        const std::vector<Bytes> drivers = levelsOfBoundTexture();
+        const std::vector<Bytes> drivers = readLevels();
         ASSERT_EQ(ours.size(), drivers.size()) << path;
         for (std::size_t level = 1; level < ours.size(); ++level) {
             ASSERT_EQ(ours[level].size(), drivers[level].size());
@@ -291,24 +293,6 @@ TEST_F(TextureTest, BindUsesTheTexture2DTargetAndDestructorDeletes) {
     EXPECT_FALSE(glIsTexture(id));
 }
 
-namespace {
-
-// Every level of the bound texture as RGBA bytes.
-std::vector<Bytes> readLevels() {
-    std::vector<Bytes> levels;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (GLint level = 0;; ++level) {
-        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH);
-        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT);
-        if (width == 0 || height == 0)
-            return levels;
-        Bytes pixels(static_cast<std::size_t>(width) * height * 4);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        levels.push_back(std::move(pixels));
-    }
-}
-
-} // namespace
 
 // A driver without S3TC gets the game's dust decompressed while loading: the
 // texture samples as the driver's own decoding of the compressed file does,
