@@ -34,6 +34,8 @@ constexpr double raiseMargin = 0.85;
 // The level drawn before is taken into the cost model only this long after
 // it was left: the scene changes as the race goes on.
 constexpr double previousLevelMemorySeconds = 4.0;
+// At most this share of a frame is taken not to grow with the pixels.
+constexpr double mostFixedShare = 0.8;
 // Frames a level needs before its median is remembered.
 constexpr size_t framesToRemember = 4;
 // A level left again within this time after raising to it is held off.
@@ -139,6 +141,7 @@ void RenderScaleGovernor::recordFrame(double seconds) {
     if (sinceChange.size() == keptFrames)
         sinceChange.erase(sinceChange.begin());
     sinceChange.push_back(seconds);
+    learnFixedShare();
     if (clock - lastChange < minimumSecondsBetweenChanges)
         return;
 
@@ -184,23 +187,42 @@ double RenderScaleGovernor::recentMedian() const {
     return latest[count / 2];
 }
 
+bool RenderScaleGovernor::fitPixels(double currentSeconds, double& perFullPixels) const {
+    const double here = static_cast<double>(levels[level]) * levels[level];
+    const double before = static_cast<double>(previousScale) * previousScale;
+    if (previousLeftAt < 0.0 || clock - previousLeftAt > previousLevelMemorySeconds || before == here)
+        return false;
+    // Two levels a moment apart: the frame time grows by `fitted` from no
+    // pixels to the full picture, on top of a fixed part. A fit that would
+    // make the fixed part negative (or the pixels free) says the scene
+    // changed meanwhile; it is not taken.
+    const double fitted = (previousSeconds - currentSeconds) / (before - here);
+    if (!(fitted > 0.0 && fitted < currentSeconds / here))
+        return false;
+    perFullPixels = fitted;
+    return true;
+}
+
+void RenderScaleGovernor::learnFixedShare() {
+    if (sinceChange.size() < framesBeforeRaising)
+        return;
+    const double current = recentMedian();
+    double perFullPixels = 0.0;
+    if (current > 0.0 && fitPixels(current, perFullPixels)) {
+        const double pixels = perFullPixels * levels[level] * levels[level];
+        fixedShare = std::min(mostFixedShare, 1.0 - pixels / current);
+    }
+}
+
 double RenderScaleGovernor::expectedSeconds(float scale, double currentSeconds) const {
     const double here = static_cast<double>(levels[level]) * levels[level];
     const double there = static_cast<double>(scale) * scale;
-    // Without a second level to compare with, the whole frame is taken to
-    // grow with the pixels: that expects too much of a higher level, never
-    // too little.
-    double perFullPixels = currentSeconds / here;
-    const double before = static_cast<double>(previousScale) * previousScale;
-    if (previousLeftAt >= 0.0 && clock - previousLeftAt <= previousLevelMemorySeconds && before != here) {
-        // Two levels a moment apart: the frame time grows by `fitted` from
-        // no pixels to the full picture, on top of a fixed part. A fit that
-        // would make the fixed part negative (or the pixels free) says the
-        // scene changed meanwhile; it is not taken.
-        const double fitted = (previousSeconds - currentSeconds) / (before - here);
-        if (fitted > 0.0 && fitted < perFullPixels)
-            perFullPixels = fitted;
-    }
+    // Without a second level measured lately, the share of the frame last
+    // told apart as fixed is taken to stay (none until then: the whole frame
+    // grows with the pixels, which expects too much of a higher level, never
+    // too little).
+    double perFullPixels = currentSeconds * (1.0 - fixedShare) / here;
+    fitPixels(currentSeconds, perFullPixels);
     return currentSeconds + perFullPixels * (there - here);
 }
 

@@ -45,9 +45,9 @@ RenderScaleSetting parseRenderScaleSetting(const char* value);
 // with at most one change in half a second and no flip-flopping between two
 // levels in a steady scene. A frame's time is taken as a fixed part plus a
 // part that grows with the pixels (the square of the scale); the two are
-// told apart from the frames of two levels measured a little while apart, so
-// that a machine on which the fixed part is large still climbs as high as its
-// frames fit. Time is only what the recorded frames add up to, so the
+// told apart from the frames of two levels measured a little while apart (and
+// the fixed share found is kept for later), so that a machine on which the
+// fixed part is large still climbs as high as its frames fit. Time is only what the recorded frames add up to, so the
 // governor runs the same under a scripted clock.
 class RenderScaleGovernor {
 public:
@@ -74,6 +74,12 @@ private:
     bool tooSlow() const;
     bool roomForNextLevelUp() const;
     double recentMedian() const;
+    // The growth of the frame time from no pixels to the full picture, told
+    // from the current level's `currentSeconds` and the level drawn before,
+    // if it was left lately and the two agree with a fixed part; false if not.
+    bool fitPixels(double currentSeconds, double& perFullPixels) const;
+    // Keeps the share of the frame that the latest fit found fixed.
+    void learnFixedShare();
     // The expected frame time at `scale`, from the current level's recent
     // frames and, if it was measured lately, the level drawn before it.
     double expectedSeconds(float scale, double currentSeconds) const;
@@ -98,6 +104,9 @@ private:
     float previousScale = 0.0f;
     double previousSeconds = 0.0;
     double previousLeftAt = -1.0;
+    // The share of a frame that does not grow with the pixels, as last told
+    // apart; it stands in for a fit once the level drawn before is too old.
+    double fixedShare = 0.0;
 };
 
 } // namespace Brisvane

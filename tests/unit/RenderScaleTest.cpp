@@ -236,8 +236,9 @@ TEST_P(RenderScaleClimbTest, SettlesAtTheHighestLevelThatFits) {
     const auto at = std::find(levels.begin(), levels.end(), c.highestFitting);
     ASSERT_NE(at, levels.end());
     ASSERT_LE(c.machine.frame(c.highestFitting), target);
-    if (at != levels.begin())
+    if (at != levels.begin()) {
         ASSERT_GT(c.machine.frame(*(at - 1)), target) << "the case's next level up must not fit";
+    }
 
     RenderScaleGovernor fresh(levels);
     race(fresh, c.machine, 30.0);
@@ -261,6 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // not fit: the fixed part has to be told apart.
                       ClimbCase{{0.005, 0.045}, 0.71f}, ClimbCase{{0.008, 0.080}, 0.5f},
                       ClimbCase{{0.004, 0.250}, 0.3f}));
+
+TEST(RenderScaleGovernor, KeepsWhatItLearntOfTheFixedPartForLater) {
+    // A long stay at one level, then a lighter scene: by then the level drawn
+    // before is long past, and the frame's fixed share learnt then still
+    // tells that the next level up fits (from the pixels alone it would not).
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    race(governor, Machine{0.016, 0.060}, 20.0);
+    ASSERT_EQ(governor.scale(), 0.42f);
+    const Machine lighter{0.016, 0.035};
+    race(governor, lighter, 20.0);
+    EXPECT_EQ(governor.scale(), 0.5f);
+    EXPECT_LE(lighter.frame(governor.scale()), target);
+}
 
 TEST(RenderScaleGovernor, HoldsItsLevelInANoisySteadyScene) {
     // Frame times that swing by up to 8 % either way around a scene whose
