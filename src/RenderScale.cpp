@@ -31,6 +31,9 @@ constexpr size_t framesBeforeRaising = 8;
 // a steady scene from moving back and forth.
 constexpr double lowerAim = 0.9;
 constexpr double raiseMargin = 0.85;
+// A level held off is raised to all the same once it is expected this far
+// under the target: the scene that made it too heavy is over.
+constexpr double clearRoom = 0.6;
 // The level drawn before is taken into the cost model only this long after
 // it was left: the scene changes as the race goes on.
 constexpr double previousLevelMemorySeconds = 4.0;
@@ -158,8 +161,8 @@ void RenderScaleGovernor::recordFrame(double seconds) {
         }
         raisedAt = -1.0;
         changeTo(next);
-    } else if (level > 0 && clock - lastChange >= secondsBeforeRaising && roomForNextLevelUp() &&
-               clock >= raiseHeldUntil[level - 1]) {
+    } else if (level > 0 && clock - lastChange >= secondsBeforeRaising &&
+               roomForNextLevelUp(clock < raiseHeldUntil[level - 1] ? clearRoom : raiseMargin)) {
         raisedAt = clock;
         changeTo(level - 1);
     }
@@ -172,10 +175,10 @@ bool RenderScaleGovernor::tooSlow() const {
     return n >= 2 && sinceChange[n - 1] > target && sinceChange[n - 2] > target;
 }
 
-bool RenderScaleGovernor::roomForNextLevelUp() const {
+bool RenderScaleGovernor::roomForNextLevelUp(double share) const {
     if (sinceChange.size() < framesBeforeRaising)
         return false;
-    return expectedSeconds(levels[level - 1], recentMedian()) <= target * raiseMargin;
+    return expectedSeconds(levels[level - 1], recentMedian()) <= target * share;
 }
 
 double RenderScaleGovernor::recentMedian() const {

@@ -72,7 +72,8 @@ public:
 private:
     void changeTo(size_t level);
     bool tooSlow() const;
-    bool roomForNextLevelUp() const;
+    // Whether the next level up is expected to take at most `share` of the target.
+    bool roomForNextLevelUp(double share) const;
     double recentMedian() const;
     // The growth of the frame time from no pixels to the full picture, told
     // from the current level's `currentSeconds` and the level drawn before,
@@ -95,7 +96,8 @@ private:
     std::vector<double> sinceChange; // frame times since the last change
     // Raising to a level that had to be left again soon after is held off for
     // a while, twice as long each time, so that a scene just too heavy for
-    // that level does not flip between the two.
+    // that level does not flip between the two; unless it is now expected to
+    // take far less than the target (the scene got much lighter).
     std::vector<double> raiseHeldUntil;
     std::vector<double> holdSeconds;
     double raisedAt = -1.0;       // when the current level was reached by raising

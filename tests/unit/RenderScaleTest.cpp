@@ -314,6 +314,22 @@ TEST(RenderScaleGovernor, NewLevelsKeepTheScaleOrTheNearestBelow) {
     EXPECT_EQ(governor.scale(), 0.6f);
 }
 
+TEST(RenderScaleGovernor, RaisesToAHeldOffLevelOnceTheSceneIsMuchLighter) {
+    // A level found just too heavy again and again is held off for longer
+    // each time; when the scene then gets much lighter, that hold does not
+    // keep the picture coarse.
+    RenderScaleGovernor governor(renderScaleLevels(1));
+    const auto frame = [](float scale) { return scale > 0.75f ? 0.040 : 0.018; };
+    for (double clock = 0.0; clock < 60.0;) {
+        const double seconds = frame(governor.scale());
+        clock += seconds;
+        governor.recordFrame(seconds);
+    }
+    ASSERT_LT(governor.scale(), 0.75f);
+    race(governor, Machine{0.004, 0.010}, 5.0);
+    EXPECT_EQ(governor.scale(), 1.0f);
+}
+
 TEST(RenderScaleGovernor, IgnoresSingleLongFrames) {
     RenderScaleGovernor governor(renderScaleLevels(4));
     governor.recordFrame(3.0); // the loading
