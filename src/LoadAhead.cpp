@@ -1,5 +1,6 @@
 #include "LoadAhead.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "BmpImage.h"
@@ -21,6 +23,17 @@ namespace {
 // Enough to read the files faster than the main thread uploads them, few
 // enough to leave the driver's own threads their cores.
 constexpr unsigned mostWorkers = 3;
+// Below this much address space (`ulimit -v`) nothing is read ahead: each
+// worker's stack and heap arena (64 MB of address space each) and the images
+// held at once would take room the driver and the loaders need, and the game
+// would run out sooner, in the driver, where it cannot say so.
+constexpr unsigned long long leastAddressSpace = 4ULL << 30;
+
+bool addressSpaceIsAmple() {
+    struct rlimit limit {};
+    return getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           limit.rlim_cur >= leastAddressSpace;
+}
 
 // What identifies a file's contents without reading them again.
 struct FileStamp {
@@ -164,9 +177,13 @@ LoadAhead::LoadAhead(const std::vector<std::string>& folders) {
         }
     }
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const unsigned workers = std::min(mostWorkers, cores - 1);
-    for (unsigned i = 0; i < workers && !reading->order.empty(); ++i)
-        reading->workers.emplace_back(work, std::ref(*reading));
+    const unsigned workers = addressSpaceIsAmple() ? std::min(mostWorkers, cores - 1) : 0;
+    try {
+        for (unsigned i = 0; i < workers && !reading->order.empty(); ++i)
+            reading->workers.emplace_back(work, std::ref(*reading));
+    } catch (const std::system_error&) {
+        // No thread to be had: the files no worker takes are read by their loaders.
+    }
 }
 
 LoadAhead::~LoadAhead() {
@@ -181,6 +198,8 @@ LoadAhead::~LoadAhead() {
 
 void LoadAhead::waitUntilRead() const {
     std::unique_lock<std::mutex> lock(reading->mutex);
+    if (reading->workers.empty())
+        return;
     reading->changed.wait(lock, [] {
         for (const auto& entry : reading->entries)
             if (entry.second.state == State::Waiting || entry.second.state == State::Reading)

@@ -20,12 +20,14 @@ namespace Brisvane {
 class LoadAhead {
 public:
     // Starts reading every ".bmp" and ".obj" file (any case) of `folders`
-    // (paths as the loaders will name them: folder + "/" + file name).
+    // (paths as the loaders will name them: folder + "/" + file name). Under
+    // an address-space limit below 4 GiB nothing is read ahead.
     explicit LoadAhead(const std::vector<std::string>& folders);
     // Stops the workers: files they have not begun are not read, and what
     // nobody took is dropped.
     ~LoadAhead();
-    // Waits until the workers have read every file not taken from them.
+    // Waits until the workers have read every file not taken from them (at
+    // once when there are none).
     void waitUntilRead() const;
     LoadAhead(const LoadAhead&) = delete;
     LoadAhead& operator=(const LoadAhead&) = delete;
