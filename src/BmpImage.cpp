@@ -27,16 +27,12 @@ std::size_t bmpRowBytes(int width) {
     return (bytes + bmpRowAlignment - 1) / bmpRowAlignment * bmpRowAlignment;
 }
 
-bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width,
-                  int& height) {
-    const LoadingStep step("loading", path);
-    std::printf("Reading image %s\n", path.c_str());
+void printReadingImage(const std::string& path) { std::printf("Reading image %s\n", path.c_str()); }
+
+BmpRead decodeBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height) {
     const FileHandle file = openFile(path);
-    if (!file) {
-        std::printf("%s could not be opened. Are you in the right directory?\n", path.c_str());
-        waitForEnter();
-        return false;
-    }
+    if (!file)
+        return BmpRead::CannotOpen;
 
     unsigned char header[headerBytes];
     const bool complete = std::fread(header, 1, headerBytes, file.get()) == headerBytes;
@@ -44,10 +40,8 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     // negative height (top-down rows) or an absurd size is treated as broken.
     if (!complete || header[0] != 'B' || header[1] != 'M' || readLittleU16(header + 28) != 24 ||
         readLittleU32(header + 30) != 0 || !isUsableDimension(readI32(header + 18)) ||
-        !isUsableDimension(readI32(header + 22))) {
-        std::printf("Not a correct BMP file\n");
-        return false;
-    }
+        !isUsableDimension(readI32(header + 22)))
+        return BmpRead::NotBmp;
 
     const int fileWidth = readI32(header + 18);
     const int fileHeight = readI32(header + 22);
@@ -62,10 +56,8 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     // What a header makes us allocate is bounded by the file: the zeros that
     // stand in for missing rows may be at most as many bytes as the file holds.
     // A few dozen bytes that claim a huge image are not an image.
-    if (rowsBytes - present > headerBytes + remaining) {
-        std::printf("Not a correct BMP file\n");
-        return false;
-    }
+    if (rowsBytes - present > headerBytes + remaining)
+        return BmpRead::NotBmp;
 
     std::vector<unsigned char> rows(rowsBytes, 0);
     if (present > 0)
@@ -74,7 +66,25 @@ bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, i
     width = fileWidth;
     height = fileHeight;
     pixels = std::move(rows);
-    return true;
+    return BmpRead::Read;
+}
+
+bool readBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width,
+                  int& height) {
+    const LoadingStep step("loading", path);
+    printReadingImage(path);
+    switch (decodeBmpImage(path, pixels, width, height)) {
+    case BmpRead::Read:
+        return true;
+    case BmpRead::CannotOpen:
+        std::printf("%s could not be opened. Are you in the right directory?\n", path.c_str());
+        waitForEnter();
+        return false;
+    case BmpRead::NotBmp:
+        break;
+    }
+    std::printf("Not a correct BMP file\n");
+    return false;
 }
 
 } // namespace Brisvane

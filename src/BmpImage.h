@@ -16,6 +16,16 @@ constexpr int maxBmpDimension = 16384;
 // Bytes of one padded row of `width` BGR pixels.
 std::size_t bmpRowBytes(int width);
 
+// What reading a BMP file came to.
+enum class BmpRead { Read, CannotOpen, NotBmp };
+
+// Reads an uncompressed 24-bit BMP as readBmpImage does, silently: it prints
+// nothing and waits for nothing, so any thread may call it.
+BmpRead decodeBmpImage(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height);
+
+// The line every image read starts with: "Reading image <path>".
+void printReadingImage(const std::string& path);
+
 // Reads an uncompressed 24-bit BMP: width, height and the pixel rows (bottom-up,
 // blue-green-red, each row padded to bmpRowAlignment). `pixels` always holds
 // every padded row: data missing from the file reads as zero. On failure the

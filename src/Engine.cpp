@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "GamepadMappings.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
+#include "LoadAhead.h"
 #include "LoadingStep.h"
 #include "QuitSignals.h"
 #include "RenderPasses.h"
@@ -84,11 +86,21 @@ void printHeldGlfwErrors() {
     heldGlfwErrors.clear();
 }
 
+// The render scales for the views of a window (framebuffer) of this size:
+// its floor renders no more pixels than a 1024 x 768 window's.
+std::vector<float> renderScaleLevelsFor(int width, int height) {
+    const TargetSize target = renderTargetSize(width, height, launchSettings.playerCount);
+    return renderScaleLevels(launchSettings.playerCount, target.width, target.height);
+}
+
 // The views follow the window's framebuffer, whatever size the window manager
-// or the monitor gives it. A minimised window (0 x 0) keeps the last size.
+// or the monitor gives it, and the governor's floor follows the views' pixels.
+// A minimised window (0 x 0) keeps the last size.
 void onFramebufferResized(GLFWwindow*, int width, int height) {
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0) {
         cameraManager.setFramebufferSize(width, height);
+        renderScaleGovernor.setLevels(renderScaleLevelsFor(width, height));
+    }
 }
 
 // The largest window whose player views the driver can render: each view is
@@ -206,7 +218,8 @@ void setUpRenderScale() {
     const RenderScaleSetting setting = parseRenderScaleSetting(std::getenv("HOLLOWBRAKE_RENDER_SCALE"));
     if (!setting.message.empty())
         std::cerr << setting.message << std::endl;
-    renderScaleGovernor = RenderScaleGovernor(renderScaleLevels(launchSettings.playerCount));
+    const TargetSize window = cameraManager.getFramebufferSize();
+    renderScaleGovernor = RenderScaleGovernor(renderScaleLevelsFor(window.width, window.height));
     if (!setting.governed)
         renderScaleGovernor.pin(setting.pinnedScale);
     cameraManager.setRenderScale(renderScaleGovernor.scale());
@@ -219,7 +232,7 @@ void setUpRenderScale() {
 // render scale at full size that long).
 void warmUpDrawing() {
     const float scale = cameraManager.getRenderScale();
-    cameraManager.setRenderScale(renderScaleLevels(launchSettings.playerCount).back());
+    cameraManager.setRenderScale(renderScaleGovernor.lowest());
     drawFrame();
     glFinish();
     cameraManager.setRenderScale(scale);
@@ -309,8 +322,15 @@ void waitWhileIdle(double until) {
         glfwWaitEventsTimeout(until - now);
 }
 
+// The folders whose images and meshes are read ahead while the window opens
+// and the course is built.
+const std::vector<std::string> foldersReadAhead = {"resources/texures", "resources/models"};
+
 // The steps of init after the first line; returns early once one fails.
 void startUp(int argc, const char* const* argv) {
+    // Reading files needs no window: it begins first, and ends (with what
+    // nobody took dropped) when the course is built or start-up ends early.
+    std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
     openAudio();
     launchSettings = parseLaunchSettings(argc, argv);
 
@@ -337,6 +357,7 @@ void startUp(int argc, const char* const* argv) {
 
     if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
+    loadAhead.reset();
     if (!quitRequested() && !unrecoverableFailureReported())
         warmUpDrawing();
 }

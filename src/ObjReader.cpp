@@ -56,19 +56,14 @@ bool isValidIndex(int index, std::size_t count) {
 
 
 // Parses the subset from an open file into corner lists; with `groups`, also
-// notes where each "g" line's group starts. Returns false, after printing the
-// parser's complaint when `complain` is set, for a face outside the subset.
+// notes where each "g" line's group starts. Returns false for a face outside
+// the subset, with the lists untouched.
 bool parseObj(std::FILE* file, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
-              std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>* groups, bool complain) {
+              std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>* groups) {
     std::vector<glm::vec3> filePositions;
     std::vector<glm::vec2> fileUvs;
     std::vector<glm::vec3> fileNormals;
     std::vector<Corner> corners;
-    const auto fail = [complain] {
-        if (complain)
-            std::printf("%s", parserFailure);
-        return false;
-    };
 
     char word[128];
     while (readWord(file, word)) {
@@ -93,7 +88,7 @@ bool parseObj(std::FILE* file, std::vector<glm::vec3>& positions, std::vector<gl
                                             &c[1].position, &c[1].uv, &c[1].normal,
                                             &c[2].position, &c[2].uv, &c[2].normal);
             if (matched != 9)
-                return fail();
+                return false;
             corners.insert(corners.end(), c, c + 3);
         } else if (groups && std::strcmp(word, "g") == 0) {
             char name[1000];
@@ -119,7 +114,7 @@ bool parseObj(std::FILE* file, std::vector<glm::vec3>& positions, std::vector<gl
         if (!isValidIndex(corner.position, filePositions.size()) ||
             !isValidIndex(corner.uv, fileUvs.size()) ||
             !isValidIndex(corner.normal, fileNormals.size()))
-            return fail();
+            return false;
     }
     for (const Corner& corner : corners) {
         positions.push_back(filePositions[corner.position - 1]);
@@ -131,17 +126,32 @@ bool parseObj(std::FILE* file, std::vector<glm::vec3>& positions, std::vector<gl
 
 } // namespace
 
+void printLoadingObj(const std::string& path) { std::printf("Loading OBJ file %s...\n", path.c_str()); }
+
 bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
                  std::vector<glm::vec2>& uvs, std::vector<glm::vec3>& normals) {
     const LoadingStep step("loading", path);
-    std::printf("Loading OBJ file %s...\n", path.c_str());
-    const FileHandle file = openFile(path);
-    if (!file) {
+    printLoadingObj(path);
+    switch (parseObjMesh(path, positions, uvs, normals)) {
+    case ObjRead::Read:
+        return true;
+    case ObjRead::CannotOpen:
         std::printf("Impossible to open the file ! Are you in the right path ? See Tutorial 1 for details\n");
         waitForEnter();
         return false;
+    case ObjRead::NotInSubset:
+        break;
     }
-    return parseObj(file.get(), positions, uvs, normals, nullptr, true);
+    std::printf("%s", parserFailure);
+    return false;
+}
+
+ObjRead parseObjMesh(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+                     std::vector<glm::vec3>& normals) {
+    const FileHandle file = openFile(path);
+    if (!file)
+        return ObjRead::CannotOpen;
+    return parseObj(file.get(), positions, uvs, normals, nullptr) ? ObjRead::Read : ObjRead::NotInSubset;
 }
 
 bool readObjGroups(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
@@ -149,11 +159,8 @@ bool readObjGroups(const std::string& path, std::vector<glm::vec3>& positions, s
     const FileHandle file = openFile(path);
     if (!file)
         return false;
-    if (parseObj(file.get(), positions, uvs, normals, &groups, false))
+    if (parseObj(file.get(), positions, uvs, normals, &groups))
         return true;
-    positions.clear();
-    uvs.clear();
-    normals.clear();
     groups.clear();
     return false;
 }

@@ -8,6 +8,17 @@
 
 namespace Brisvane {
 
+// What reading an OBJ file came to.
+enum class ObjRead { Read, CannotOpen, NotInSubset };
+
+// Reads an OBJ file as readObjMesh does, silently: it prints nothing and waits
+// for nothing, so any thread may call it.
+ObjRead parseObjMesh(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
+                     std::vector<glm::vec3>& normals);
+
+// The line every mesh read starts with: "Loading OBJ file <path>...".
+void printLoadingObj(const std::string& path);
+
 // Reads the triangle subset of Wavefront OBJ (v, vt, vn and "f p/t/n p/t/n p/t/n")
 // into unindexed corner lists; vt's v is negated. Returns false, with the lists
 // left empty, when the file cannot be opened or a face is not in that form.

@@ -11,8 +11,15 @@
 namespace Brisvane {
 
 namespace {
-// The ladder of scales, each about 0.84 of the one before per axis.
-constexpr float scaleLadder[] = {1.0f, 0.84f, 0.71f, 0.6f, 0.5f, 0.42f, 0.35f, 0.3f, 0.25f};
+// The ladder of scales, each about 0.84 of the one before per axis; a floor
+// between two of them is a level of its own.
+constexpr float scaleLadder[] = {1.0f,  0.84f, 0.71f, 0.6f,  0.5f,   0.42f, 0.35f, 0.3f,
+                                 0.25f, 0.21f, 0.18f, 0.15f, 0.125f, 0.105f, 0.09f, 0.075f};
+// A ladder scale this close above the floor is left out: the two would look
+// and cost the same.
+constexpr float closestAboveFloor = 1.05f;
+// The share of the shown size a view keeps at the floor, per axis.
+constexpr float shownShareAtFloor = 0.5f;
 
 // No two changes closer together than this.
 constexpr double minimumSecondsBetweenChanges = 0.5;
@@ -23,7 +30,17 @@ constexpr size_t framesBeforeRaising = 8;
 // next level up is expected this far under it: the gap between the two keeps
 // a steady scene from moving back and forth.
 constexpr double lowerAim = 0.9;
-constexpr double raiseMargin = 0.8;
+constexpr double raiseMargin = 0.85;
+// A level held off is raised to all the same once it is expected this far
+// under the target: the scene that made it too heavy is over.
+constexpr double clearRoom = 0.6;
+// The level drawn before is taken into the cost model only this long after
+// it was left: the scene changes as the race goes on.
+constexpr double previousLevelMemorySeconds = 4.0;
+// At most this share of a frame is taken not to grow with the pixels.
+constexpr double mostFixedShare = 0.8;
+// Frames a level needs before its median is remembered.
+constexpr size_t framesToRemember = 4;
 // A level left again within this time after raising to it is held off.
 constexpr double shortStaySeconds = 3.0;
 constexpr double firstHoldSeconds = 5.0;
@@ -36,15 +53,24 @@ constexpr size_t quotedValueLength = 60;
 constexpr size_t keptFrames = 32;
 } // namespace
 
-std::vector<float> renderScaleLevels(int playerCount) {
+std::vector<float> renderScaleLevels(int playerCount, int targetWidth, int targetHeight) {
     // Three and four players render each view at the window's size and show
     // it in a quarter: half the shown width is a quarter of the rendered one.
-    const float floorScale = playerCount >= 3 ? 0.25f : 0.5f;
+    const float shareFloor = playerCount >= 3 ? shownShareAtFloor / 2.0f : shownShareAtFloor;
+    const double views = std::max(1, playerCount);
+    const double targetPixels = views * std::max(1, targetWidth) * std::max(1, targetHeight);
+    const float budgetFloor = static_cast<float>(std::sqrt(renderScaleFloorPixels / targetPixels));
+    const float floorScale = std::min({shareFloor, budgetFloor, 1.0f});
     std::vector<float> levels;
     for (float scale : scaleLadder)
-        if (scale >= floorScale)
+        if (scale > floorScale * closestAboveFloor)
             levels.push_back(scale);
+    levels.push_back(floorScale);
     return levels;
+}
+
+std::vector<float> renderScaleLevels(int playerCount) {
+    return renderScaleLevels(playerCount, 1024, playerCount == 2 ? 384 : 768);
 }
 
 RenderScaleSetting parseRenderScaleSetting(const char* value) {
@@ -84,6 +110,26 @@ void RenderScaleGovernor::pin(float scale) {
     pinnedScale = scale;
 }
 
+void RenderScaleGovernor::setLevels(std::vector<float> scaleLevels) {
+    if (scaleLevels.empty())
+        scaleLevels.push_back(1.0f);
+    if (scaleLevels == levels)
+        return;
+    const float current = levels[level];
+    levels = std::move(scaleLevels);
+    size_t next = 0;
+    while (next + 1 < levels.size() && levels[next] > current)
+        ++next;
+    raiseHeldUntil.assign(levels.size(), 0.0);
+    holdSeconds.assign(levels.size(), firstHoldSeconds);
+    raisedAt = -1.0;
+    level = next;
+    lastChange = clock;
+    sinceChange.clear();
+    // The frames measured so far were of another number of pixels.
+    previousLeftAt = -1.0;
+}
+
 float RenderScaleGovernor::scale() const { return isPinned ? pinnedScale : levels[level]; }
 
 void RenderScaleGovernor::recordFrame(double seconds) {
@@ -98,16 +144,15 @@ void RenderScaleGovernor::recordFrame(double seconds) {
     if (sinceChange.size() == keptFrames)
         sinceChange.erase(sinceChange.begin());
     sinceChange.push_back(seconds);
+    learnFixedShare();
     if (clock - lastChange < minimumSecondsBetweenChanges)
         return;
 
     if (tooSlow() && level + 1 < levels.size()) {
-        // Frame time falls with the pixels, the square of the scale: go down
-        // at once to the level expected to fit, at least one step.
+        // Go down at once to the highest level expected to fit, at least one step.
         const double latest = std::min(sinceChange[sinceChange.size() - 1], sinceChange[sinceChange.size() - 2]);
-        const double wanted = levels[level] * std::sqrt(target * lowerAim / latest);
         size_t next = level + 1;
-        while (next + 1 < levels.size() && levels[next] > wanted)
+        while (next + 1 < levels.size() && expectedSeconds(levels[next], latest) > target * lowerAim)
             ++next;
         // Left soon after raising to it: this level is just too heavy.
         if (raisedAt >= 0.0 && clock - raisedAt < shortStaySeconds) {
@@ -116,8 +161,8 @@ void RenderScaleGovernor::recordFrame(double seconds) {
         }
         raisedAt = -1.0;
         changeTo(next);
-    } else if (level > 0 && clock - lastChange >= secondsBeforeRaising && roomForNextLevelUp() &&
-               clock >= raiseHeldUntil[level - 1]) {
+    } else if (level > 0 && clock - lastChange >= secondsBeforeRaising &&
+               roomForNextLevelUp(clock < raiseHeldUntil[level - 1] ? clearRoom : raiseMargin)) {
         raisedAt = clock;
         changeTo(level - 1);
     }
@@ -130,21 +175,66 @@ bool RenderScaleGovernor::tooSlow() const {
     return n >= 2 && sinceChange[n - 1] > target && sinceChange[n - 2] > target;
 }
 
-bool RenderScaleGovernor::roomForNextLevelUp() const {
+bool RenderScaleGovernor::roomForNextLevelUp(double share) const {
     if (sinceChange.size() < framesBeforeRaising)
         return false;
-    // The median of the latest frames of this level, grown by the next
-    // level's pixels. Copied into a fixed array: nothing allocated per frame.
-    std::array<double, framesBeforeRaising> latest;
-    std::copy(sinceChange.end() - static_cast<std::ptrdiff_t>(framesBeforeRaising), sinceChange.end(),
-              latest.begin());
-    std::nth_element(latest.begin(), latest.begin() + latest.size() / 2, latest.end());
-    const double median = latest[latest.size() / 2];
-    const double growth = static_cast<double>(levels[level - 1]) / levels[level];
-    return median * growth * growth <= target * raiseMargin;
+    return expectedSeconds(levels[level - 1], recentMedian()) <= target * share;
+}
+
+double RenderScaleGovernor::recentMedian() const {
+    // Copied into a fixed array: nothing allocated per frame.
+    const size_t count = std::min(sinceChange.size(), framesBeforeRaising);
+    std::array<double, framesBeforeRaising> latest{};
+    std::copy(sinceChange.end() - static_cast<std::ptrdiff_t>(count), sinceChange.end(), latest.begin());
+    std::nth_element(latest.begin(), latest.begin() + count / 2, latest.begin() + count);
+    return latest[count / 2];
+}
+
+bool RenderScaleGovernor::fitPixels(double currentSeconds, double& perFullPixels) const {
+    const double here = static_cast<double>(levels[level]) * levels[level];
+    const double before = static_cast<double>(previousScale) * previousScale;
+    if (previousLeftAt < 0.0 || clock - previousLeftAt > previousLevelMemorySeconds || before == here)
+        return false;
+    // Two levels a moment apart: the frame time grows by `fitted` from no
+    // pixels to the full picture, on top of a fixed part. A fit that would
+    // make the fixed part negative (or the pixels free) says the scene
+    // changed meanwhile; it is not taken.
+    const double fitted = (previousSeconds - currentSeconds) / (before - here);
+    if (!(fitted > 0.0 && fitted < currentSeconds / here))
+        return false;
+    perFullPixels = fitted;
+    return true;
+}
+
+void RenderScaleGovernor::learnFixedShare() {
+    if (sinceChange.size() < framesBeforeRaising)
+        return;
+    const double current = recentMedian();
+    double perFullPixels = 0.0;
+    if (current > 0.0 && fitPixels(current, perFullPixels)) {
+        const double pixels = perFullPixels * levels[level] * levels[level];
+        fixedShare = std::min(mostFixedShare, 1.0 - pixels / current);
+    }
+}
+
+double RenderScaleGovernor::expectedSeconds(float scale, double currentSeconds) const {
+    const double here = static_cast<double>(levels[level]) * levels[level];
+    const double there = static_cast<double>(scale) * scale;
+    // Without a second level measured lately, the share of the frame last
+    // told apart as fixed is taken to stay (none until then: the whole frame
+    // grows with the pixels, which expects too much of a higher level, never
+    // too little).
+    double perFullPixels = currentSeconds * (1.0 - fixedShare) / here;
+    fitPixels(currentSeconds, perFullPixels);
+    return currentSeconds + perFullPixels * (there - here);
 }
 
 void RenderScaleGovernor::changeTo(size_t next) {
+    if (sinceChange.size() >= framesToRemember) {
+        previousScale = levels[level];
+        previousSeconds = recentMedian();
+        previousLeftAt = clock;
+    }
     level = next;
     lastChange = clock;
     sinceChange.clear();

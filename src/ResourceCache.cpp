@@ -1,5 +1,6 @@
 #include "ResourceCache.h"
 
+#include "LoadAhead.h"
 #include "LoadingStep.h"
 #include "ObjReader.h"
 
@@ -35,11 +36,13 @@ std::shared_ptr<ModelData> acquireModel(const std::string& path) {
         const LoadingStep step("loading", path);
         // A file that cannot be read still gives a (empty) mesh, so that the
         // failure is reported only once.
-        std::vector<glm::vec3> positions;
-        std::vector<glm::vec2> uvs;
-        std::vector<glm::vec3> normals;
-        readObjMesh(path, positions, uvs, normals);
-        return std::make_shared<ModelData>(positions, uvs, normals);
+        // Read ahead during start-up, or read now.
+        MeshAhead mesh;
+        if (takeMeshAhead(path, mesh))
+            printLoadingObj(path);
+        else
+            readObjMesh(path, mesh.positions, mesh.uvs, mesh.normals);
+        return std::make_shared<ModelData>(mesh.positions, mesh.uvs, mesh.normals);
     });
 }
 

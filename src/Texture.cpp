@@ -7,7 +7,9 @@
 
 #include "DdsImage.h"
 #include "DxtDecompression.h"
+#include "LoadAhead.h"
 #include "LoadingStep.h"
+#include "MipChain.h"
 
 namespace Brisvane {
 
@@ -25,7 +27,8 @@ std::string lowerCaseEnding(const std::string& path) {
 
 } // namespace
 
-void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels) {
+void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels,
+                    int level) {
     // BMP rows are padded to bmpRowAlignment bytes; the upload must step over
     // the padding whatever alignment an earlier upload left behind.
     const bool complete = width >= 0 && height >= 0 &&
@@ -34,9 +37,9 @@ void uploadBmpImage(unsigned int target, int width, int height, const std::vecto
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, bmpRowAlignment);
     if (complete)
-        glTexImage2D(target, 0, GL_RGB, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(target, level, GL_RGB, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
     else
-        glTexImage2D(target, 0, GL_RGB, 0, 0, 0, GL_BGR, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(target, level, GL_RGB, 0, 0, 0, GL_BGR, GL_UNSIGNED_BYTE, nullptr);
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 }
 
@@ -75,20 +78,29 @@ unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int mi
                                         unsigned int magFilter) {
     const LoadingStep step("loading", path);
     name = path;
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-    readBmpImage(path, pixels, width, height);
+    // Read ahead during start-up (with its mip chain), or read now.
+    ImageAhead image;
+    if (takeImageAhead(path, image)) {
+        printReadingImage(path);
+    } else if (readBmpImage(path, image.pixels, image.width, image.height)) {
+        image.mipLevels = bmpMipChain(image.width, image.height, image.pixels);
+    }
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    uploadBmpImage(GL_TEXTURE_2D, width, height, pixels);
+    uploadBmpImage(GL_TEXTURE_2D, image.width, image.height, image.pixels);
+    // The mip chain is made here rather than by the driver: on a software
+    // renderer its generation costs more than the upload, and the first one
+    // far more; and it can be made on another thread.
+    for (std::size_t level = 0; level < image.mipLevels.size(); ++level) {
+        const MipLevel& below = image.mipLevels[level];
+        uploadBmpImage(GL_TEXTURE_2D, below.width, below.height, below.pixels, static_cast<int>(level) + 1);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    glGenerateMipmap(GL_TEXTURE_2D);
     return texture;
 }
 

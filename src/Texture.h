@@ -41,8 +41,9 @@ public:
 };
 
 // Uploads BMP pixels (padded bottom-up BGR rows, as readBmpImage gives them) to
-// level 0 of `target` of the bound texture; pixels that do not cover width x
+// `level` of `target` of the bound texture; pixels that do not cover width x
 // height give a 0 x 0 image.
-void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels);
+void uploadBmpImage(unsigned int target, int width, int height, const std::vector<unsigned char>& pixels,
+                    int level = 0);
 
 } // namespace Brisvane

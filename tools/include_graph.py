@@ -31,7 +31,7 @@ LAYERS = [
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "ShaderLog", "Shader", "ObjReader", "ModelData",
       "MeshLevels", "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
-      "FrameBuffer", "ResourceCache", "RoundCasters"]),
+      "FrameBuffer", "ResourceCache", "RoundCasters", "MipChain", "LoadAhead"]),
     ("rendering", "materials, the passes and the player views",
      ["IMaterial.h", "ShadowCaster.h", "PassFlags", "FullViewQuadDrawer", "Material", "FleeceLight", "Material3D", "SkyboxMaterial",
       "RenderPasses", "ShadowCache", "CameraManager", "BulletDebugDrawer", "ScreenBatch"]),

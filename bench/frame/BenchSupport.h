@@ -10,9 +10,14 @@
 
 namespace bench {
 
-// The window every series is drawn at.
-constexpr int windowWidth = 1024;
-constexpr int windowHeight = 768;
+// The window every series is drawn at, unless --window asks for another size.
+constexpr int defaultWindowWidth = 1024;
+constexpr int defaultWindowHeight = 768;
+
+struct WindowSize {
+    int width = defaultWindowWidth;
+    int height = defaultWindowHeight;
+};
 
 // Median and 90th percentile of a series of frame times, in milliseconds.
 struct SeriesStats {

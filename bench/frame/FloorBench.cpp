@@ -6,13 +6,13 @@
 // and waits for the driver (glFinish). Whatever the game takes beyond this is
 // its scene.
 //
-//   bench_floor <players> [frames] [warm-up frames] [window samples]
+//   bench_floor <players> [frames] [warm-up frames] [window samples] [width height]
 //       prints "@floor <median ms> <p90 ms>"
-//   bench_floor --startup <monotonic ns> [window samples]
+//   bench_floor --startup <monotonic ns> [window samples] [width height]
 //       prints "@startup <ms>": the time from that reading to the first frame
 //       of a bare window (open, one clear, swap, glFinish)
 // The window's samples per pixel default to the engine's hint (none); bench_frame
-// passes the number the game's window really got.
+// passes the number the game's window really got, and its size (1024 x 768 by default).
 //
 // Run from a display (e.g. under xvfb-run); bench_frame runs it between its own series.
 #include <cstdio>
@@ -229,9 +229,9 @@ Rect viewRect(int players, int player, int width, int height) {
 }
 
 // The floor's frames for `players` players: warm-up frames first, then the timed ones.
-std::vector<double> measureFloor(int players, int frames, int warmup, int samples) {
-    const int width = bench::windowWidth;
-    const int height = bench::windowHeight;
+std::vector<double> measureFloor(int players, int frames, int warmup, int samples, bench::WindowSize size) {
+    const int width = size.width;
+    const int height = size.height;
     Window window(width, height, samples);
     std::vector<double> milliseconds;
     {
@@ -290,8 +290,8 @@ std::vector<double> measureFloor(int players, int frames, int warmup, int sample
 }
 
 // The first frame of a bare window, timed from `sinceNanoseconds`.
-double bareWindowStartup(std::int64_t sinceNanoseconds, int samples) {
-    Window window(bench::windowWidth, bench::windowHeight, samples);
+double bareWindowStartup(std::int64_t sinceNanoseconds, int samples, bench::WindowSize size) {
+    Window window(size.width, size.height, samples);
     glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwSwapBuffers(window.handle);
@@ -301,9 +301,20 @@ double bareWindowStartup(std::int64_t sinceNanoseconds, int samples) {
 
 } // namespace
 
+// The window size given from argument `first` on (width, then height), or the default.
+bench::WindowSize windowSizeArguments(int argc, char** argv, int first) {
+    bench::WindowSize size;
+    if (argc > first + 1) {
+        size.width = std::atoi(argv[first]);
+        size.height = std::atoi(argv[first + 1]);
+    }
+    return size;
+}
+
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--startup") {
-        const double milliseconds = bareWindowStartup(std::atoll(argv[2]), argc > 3 ? std::atoi(argv[3]) : 0);
+        const double milliseconds = bareWindowStartup(std::atoll(argv[2]), argc > 3 ? std::atoi(argv[3]) : 0,
+                                                      windowSizeArguments(argc, argv, 4));
         std::printf("@startup %.1f\n", milliseconds);
         return 0;
     }
@@ -311,12 +322,14 @@ int main(int argc, char** argv) {
     const int frames = argc > 2 ? std::atoi(argv[2]) : 30;
     const int warmup = argc > 3 ? std::atoi(argv[3]) : 5;
     const int samples = argc > 4 ? std::atoi(argv[4]) : 0;
-    if (players < 1 || players > 4 || frames < 1 || warmup < 0 || samples < 0) {
-        std::fprintf(stderr, "usage: bench_floor <players 1-4> [frames >= 1] [warm-up frames >= 0] [window samples]\n"
-                             "       bench_floor --startup <monotonic ns> [window samples]\n");
+    const bench::WindowSize size = windowSizeArguments(argc, argv, 5);
+    if (players < 1 || players > 4 || frames < 1 || warmup < 0 || samples < 0 || size.width < 1 || size.height < 1) {
+        std::fprintf(stderr, "usage: bench_floor <players 1-4> [frames >= 1] [warm-up frames >= 0] [window samples] "
+                             "[width height]\n"
+                             "       bench_floor --startup <monotonic ns> [window samples] [width height]\n");
         return 2;
     }
-    const bench::SeriesStats stats = bench::summarise(measureFloor(players, frames, warmup, samples));
+    const bench::SeriesStats stats = bench::summarise(measureFloor(players, frames, warmup, samples, size));
     std::printf("@floor %.2f %.2f\n", stats.median, stats.p90);
     return 0;
 }

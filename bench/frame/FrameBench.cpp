@@ -1,4 +1,4 @@
-// Whole-frame measurement of the real game at 1024 x 768, for 1 to 4 players,
+// Whole-frame measurement of the real game at 1024 x 768 (or --window), for 1 to 4 players,
 // at three moments of a race:
 //   start        right after start-up, the sheep on their start places;
 //   mid-course   every sheep half-way along the route, a little apart, its
@@ -29,6 +29,8 @@
 //                    the lowest scale, in two more series alternating
 //     --full-passes  the game draws every pass in full (every render shortcut off)
 //     --startup-runs N  start-ups of each kind; the median is printed (3)
+//     --window WxH   the window's size, e.g. 1920x1080 (1024x768); the X
+//                    screen must be at least as large
 // The tables go to stdout as markdown, progress to stderr. Every series sets
 // the scale itself: HOLLOWBRAKE_RENDER_SCALE is ignored here.
 //
@@ -73,6 +75,7 @@ struct Options {
     bool passes = false;
     bool fullPasses = false;         // every render shortcut off
     int startupRuns = 3;
+    bench::WindowSize window;
     int gamePlayers = 0;             // > 0: measure the game for this many players (child)
     std::int64_t startupSince = -1;  // >= 0: time the game's first frame from this reading (child)
 };
@@ -146,6 +149,11 @@ Options parseOptions(int argc, char** argv) {
                     fail("--players takes counts from 1 to 4, not '" + item + "'");
                 options.players.push_back(players);
             }
+        } else if (option == "--window" && hasValue) {
+            const std::string size = argv[++i];
+            if (std::sscanf(size.c_str(), "%dx%d", &options.window.width, &options.window.height) != 2 ||
+                options.window.width < 1 || options.window.height < 1)
+                fail("--window takes a size such as 1920x1080, not '" + size + "'");
         } else if (option == "--game" && hasValue) {
             options.gamePlayers = positiveNumber(argv[++i], "--game");
         } else if (option == "--startup" && hasValue) {
@@ -163,6 +171,11 @@ std::string siblingProgram(const char* name) {
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The window size as bench_floor takes it: width, then height.
+std::string windowArguments(bench::WindowSize window) {
+    return std::to_string(window.width) + " " + std::to_string(window.height);
+}
 
 // Runs a shell command and returns the lines it printed that start with `tag`,
 // without the tag. A command that fails ends the benchmark.
@@ -190,14 +203,14 @@ std::vector<std::string> taggedLines(const std::string& command, const std::stri
 // ---- the game, in a child process ------------------------------------------
 
 // Starts the engine with the race for `players`; ends the process if it cannot.
-void startGame(Brisvane::HBGameManager& game, int players) {
+void startGame(Brisvane::HBGameManager& game, int players, bench::WindowSize window) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Every series sets the views' scale itself; a scale pinned from the
     // environment would also pin the governor, so init must not see one.
     unsetenv(renderScaleVariable);
     Brisvane::gameManager = &game;
-    const std::string width = std::to_string(bench::windowWidth);
-    const std::string height = std::to_string(bench::windowHeight);
+    const std::string width = std::to_string(window.width);
+    const std::string height = std::to_string(window.height);
     const std::string playerCount = std::to_string(players);
     const char* engineArgs[] = {"hollowbrake", width.c_str(), height.c_str(), "60", "0", playerCount.c_str()};
     if (Brisvane::init(6, engineArgs) != 0) {
@@ -344,7 +357,7 @@ void printPassRow(int players, Moment moment, float scale, const Series& timed) 
 int measureGame(const Options& options) {
     const int players = options.gamePlayers;
     Brisvane::HBGameManager game;
-    startGame(game, players);
+    startGame(game, players, options.window);
     if (Brisvane::renderScaleGovernor.pinned())
         fail("the render-scale governor was pinned at start-up; the governed series needs it free");
     if (options.fullPasses)
@@ -359,9 +372,9 @@ int measureGame(const Options& options) {
     const Brisvane::CourseRoute& route = Brisvane::raceRoute();
     const std::string floorCommand = quoted(siblingProgram("bench_floor")) + " " + std::to_string(players) + " " +
                                      std::to_string(options.frames) + " " + std::to_string(options.warmup) + " " +
-                                     std::to_string(samples);
+                                     std::to_string(samples) + " " + windowArguments(options.window);
     // The governor's floor: where it goes when even that is too slow.
-    const float lowestScale = Brisvane::renderScaleLevels(players).back();
+    const float lowestScale = Brisvane::renderScaleGovernor.lowest();
     const std::vector<float> scales = {1.0f, governed, lowestScale};
 
     for (Moment moment : moments) {
@@ -413,9 +426,9 @@ int measureGame(const Options& options) {
 
 // Starts the game for one player and prints the time from `since` to the end
 // of its first frame.
-int measureStartup(std::int64_t since) {
+int measureStartup(std::int64_t since, bench::WindowSize window) {
     Brisvane::HBGameManager game;
-    startGame(game, 1);
+    startGame(game, 1, window);
     gameFrame();
     std::printf("@startup %.1f\n", bench::millisecondsSince(since));
     std::fflush(stdout);
@@ -462,8 +475,10 @@ int drive(const Options& options) {
         std::fprintf(stderr, "bench_frame: %s=%s is ignored; every series sets its own render scale\n",
                      renderScaleVariable, pinned);
     const std::string self = quoted(siblingProgram("bench_frame"));
+    const std::string windowOption =
+        " --window " + std::to_string(options.window.width) + "x" + std::to_string(options.window.height);
     const std::string shared =
-        " --frames " + std::to_string(options.frames) + " --warmup " + std::to_string(options.warmup) +
+        " --frames " + std::to_string(options.frames) + " --warmup " + std::to_string(options.warmup) + windowOption +
         (options.fullPasses ? " --full-passes" : "");
     std::vector<std::string> rows, passRows;
     std::string renderer = "unknown";
@@ -487,8 +502,9 @@ int drive(const Options& options) {
     std::fprintf(stderr, "bench_frame: measuring start-up\n");
     std::vector<double> gameStartups, bareStartups;
     for (int run = 0; run < options.startupRuns; ++run) {
-        gameStartups.push_back(startupMilliseconds(self + " --startup"));
-        bareStartups.push_back(startupMilliseconds(quoted(siblingProgram("bench_floor")) + " --startup", " " + samples));
+        gameStartups.push_back(startupMilliseconds(self + windowOption + " --startup"));
+        bareStartups.push_back(startupMilliseconds(quoted(siblingProgram("bench_floor")) + " --startup",
+                                                   " " + samples + " " + windowArguments(options.window)));
     }
     const double gameStartup = bench::quantile(gameStartups, 0.5);
     const double bareStartup = bench::quantile(bareStartups, 0.5);
@@ -497,7 +513,7 @@ int drive(const Options& options) {
                 std::thread::hardware_concurrency(), renderer.c_str());
     std::printf("Window %d × %d, %s samples per pixel; per series %d warm-up and %d timed frames of 1/60 s, "
                 "the series' frames alternating; before them the governor settles for up to %g s of frames%s.\n\n",
-                bench::windowWidth, bench::windowHeight, samples.c_str(), options.warmup, options.frames,
+                options.window.width, options.window.height, samples.c_str(), options.warmup, options.frames,
                 longestGovernorSettleSeconds, options.fullPasses ? "; every pass drawn in full (--full-passes)" : "");
     std::printf("| players | moment | s=1 median ms | s=1 p90 ms | governed s | governed median ms | governed p90 ms "
                 "| lowest s | lowest-s median ms | lowest-s p90 ms | floor median ms | floor p90 ms | s=1 ÷ floor "
@@ -537,6 +553,6 @@ int main(int argc, char** argv) {
     if (options.gamePlayers > 0)
         return measureGame(options);
     if (options.startupSince >= 0)
-        return measureStartup(options.startupSince);
+        return measureStartup(options.startupSince, options.window);
     return drive(options);
 }

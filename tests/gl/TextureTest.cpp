@@ -96,6 +96,49 @@ TEST_F(TextureTest, BmpIsUploadedAsRgbWithMipMapsAndTheDefaultFilters) {
     EXPECT_EQ(readBack(8, 4), packedGradient(8, 4));
 }
 
+namespace {
+
+// Every level of the bound texture as RGBA bytes.
+std::vector<Bytes> readLevels() {
+    std::vector<Bytes> levels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint level = 0;; ++level) {
+        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH);
+        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT);
+        if (width == 0 || height == 0)
+            return levels;
+        Bytes pixels(static_cast<std::size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        levels.push_back(std::move(pixels));
+    }
+}
+
+} // namespace
+
+// The loader makes the mip chain itself (on another thread at start-up); it
+// must look like the one the driver generates: every level, every channel
+// within one step of it, on the game's own images and on odd sizes.
+TEST_F(TextureTest, BmpMipLevelsAreTheDriversWithinOneStep) {
+    const std::vector<std::string> paths = {"resources/texures/ground_texture.bmp", "resources/texures/leg_texture.bmp",
+                                            bmp("odd.bmp", 37, 12)};
+    for (const std::string& path : paths) {
+        auto texture = load(path);
+        const std::vector<Bytes> ours = readLevels();
+        ASSERT_GT(ours.size(), 1u) << path;
+        glGenerateMipmap(GL_TEXTURE_2D);
+        const std::vector<Bytes> drivers = readLevels();
+        ASSERT_EQ(ours.size(), drivers.size()) << path;
+        for (std::size_t level = 1; level < ours.size(); ++level) {
+            ASSERT_EQ(ours[level].size(), drivers[level].size());
+            int worst = 0;
+            for (std::size_t i = 0; i < ours[level].size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[level][i]) - int(drivers[level][i])));
+            // Odd sides are reduced as each driver chooses; the game's images are all even.
+            EXPECT_LE(worst, path.find("odd") == std::string::npos ? 1 : 128) << path << ", level " << level;
+        }
+    }
+}
+
 TEST_F(TextureTest, PaddedBmpRowsReadCorrectlyEvenAfterADdsLoad) {
     // The DDS loader leaves the unpack alignment at 1; a BMP of width 5 has a
     // padding byte per row, which only an alignment of 4 steps over.
@@ -250,24 +293,6 @@ TEST_F(TextureTest, BindUsesTheTexture2DTargetAndDestructorDeletes) {
     EXPECT_FALSE(glIsTexture(id));
 }
 
-namespace {
-
-// Every level of the bound texture as RGBA bytes.
-std::vector<Bytes> readLevels() {
-    std::vector<Bytes> levels;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (GLint level = 0;; ++level) {
-        const GLint width = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH);
-        const GLint height = testsupport::textureLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT);
-        if (width == 0 || height == 0)
-            return levels;
-        Bytes pixels(static_cast<std::size_t>(width) * height * 4);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        levels.push_back(std::move(pixels));
-    }
-}
-
-} // namespace
 
 // A driver without S3TC gets the game's dust decompressed while loading: the
 // texture samples as the driver's own decoding of the compressed file does,

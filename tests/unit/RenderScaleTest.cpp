@@ -57,6 +57,59 @@ TEST(RenderScaleLevels, RunFromFullScaleDownToHalfTheShownSize) {
     EXPECT_NE(std::find(four.begin(), four.end(), 0.5f), four.end()) << "the shown size itself is a level";
 }
 
+// Pixels the views render at the floor, all views together.
+double floorPixels(int players, int targetWidth, int targetHeight) {
+    const double scale = renderScaleLevels(players, targetWidth, targetHeight).back();
+    return players * scale * targetWidth * scale * targetHeight;
+}
+
+struct WindowCase {
+    int players;
+    int targetWidth, targetHeight; // of each view
+};
+
+class RenderScaleFloorTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(RenderScaleFloorTest, RendersNoMorePixelsThanTheReferenceWindowsFloor) {
+    const WindowCase& c = GetParam();
+    const std::vector<float> levels = renderScaleLevels(c.players, c.targetWidth, c.targetHeight);
+    const float shareFloor = c.players >= 3 ? 0.25f : 0.5f;
+    EXPECT_EQ(levels.front(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend()));
+    EXPECT_LE(levels.back(), shareFloor) << "never above half the shown size";
+    const double pixels = floorPixels(c.players, c.targetWidth, c.targetHeight);
+    EXPECT_LE(pixels, Brisvane::renderScaleFloorPixels * 1.0001);
+    // Either the share of the window or the budget decides, whichever is smaller.
+    const double shareOfWindow = c.players * double(shareFloor) * shareFloor * c.targetWidth * c.targetHeight;
+    EXPECT_NEAR(pixels, std::min(shareOfWindow, Brisvane::renderScaleFloorPixels), pixels * 1e-4);
+    for (size_t i = 1; i < levels.size(); ++i)
+        EXPECT_GT(levels[i - 1] / levels[i], 1.04f) << "no two levels that look alike, at " << levels[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RenderScaleFloorTest,
+    ::testing::Values(WindowCase{1, 1024, 768}, WindowCase{1, 640, 480}, WindowCase{1, 1280, 1024},
+                      WindowCase{1, 1920, 1080}, WindowCase{1, 3840, 2160}, WindowCase{2, 1024, 384},
+                      WindowCase{2, 1920, 540}, WindowCase{3, 1920, 1080}, WindowCase{4, 800, 600},
+                      WindowCase{4, 1024, 768}, WindowCase{4, 1920, 1080}, WindowCase{4, 3840, 2160}));
+
+TEST(RenderScaleLevels, ALargerWindowNeverRendersMoreAtTheFloor) {
+    for (int players = 1; players <= 4; ++players) {
+        double previous = 0.0;
+        for (int width = 320; width <= 3840; width += 160) {
+            const int height = width * 9 / 16;
+            const int targetHeight = players == 2 ? height / 2 : height;
+            const double pixels = floorPixels(players, width, targetHeight);
+            EXPECT_LE(pixels, std::max(previous, Brisvane::renderScaleFloorPixels) * 1.0001)
+                << players << " players, " << width << " x " << height;
+            previous = std::max(previous, pixels);
+        }
+        EXPECT_NEAR(floorPixels(players, 1920, players == 2 ? 540 : 1080), Brisvane::renderScaleFloorPixels,
+                    100.0)
+            << "a 1920 x 1080 window's floor renders what a 1024 x 768 window's does";
+    }
+}
+
 struct SettingCase {
     const char* value;
     bool governed;
@@ -165,6 +218,116 @@ TEST(RenderScaleGovernor, DoesNotFlipFlopWhenTheNextLevelUpIsJustTooHeavy) {
     const size_t lastMinute = scales.size() / 2;
     const std::vector<float> late(scales.begin() + static_cast<std::ptrdiff_t>(lastMinute), scales.end());
     EXPECT_LE(changes(late), 4u) << "in the last minute";
+}
+
+// A machine, and the highest level of the four players' ladder whose frames
+// fit. The next level up is over the target in every case: one just under it
+// is not reached, the governor keeps some room for frames that vary.
+struct ClimbCase {
+    Machine machine;
+    float highestFitting;
+};
+
+class RenderScaleClimbTest : public ::testing::TestWithParam<ClimbCase> {};
+
+TEST_P(RenderScaleClimbTest, SettlesAtTheHighestLevelThatFits) {
+    const ClimbCase& c = GetParam();
+    const std::vector<float> levels = renderScaleLevels(4);
+    const auto at = std::find(levels.begin(), levels.end(), c.highestFitting);
+    ASSERT_NE(at, levels.end());
+    ASSERT_LE(c.machine.frame(c.highestFitting), target);
+    if (at != levels.begin()) {
+        ASSERT_GT(c.machine.frame(*(at - 1)), target) << "the case's next level up must not fit";
+    }
+
+    RenderScaleGovernor fresh(levels);
+    race(fresh, c.machine, 30.0);
+    EXPECT_EQ(fresh.scale(), c.highestFitting) << "from full scale";
+
+    // After a stretch at the floor (a heavy scene, another program busy) it climbs back.
+    RenderScaleGovernor governor(levels);
+    race(governor, Machine{0.008, 0.290}, 10.0);
+    ASSERT_EQ(governor.scale(), levels.back());
+    race(governor, c.machine, 30.0);
+    EXPECT_EQ(governor.scale(), c.highestFitting) << "after the heavy stretch";
+    const std::vector<float> scales = race(governor, c.machine, 30.0);
+    EXPECT_EQ(changes(scales), 0u) << "and stays there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, RenderScaleClimbTest,
+    ::testing::Values(ClimbCase{{0.004, 0.010}, 1.0f},  // the full picture fits
+                      ClimbCase{{0.000, 0.050}, 0.71f}, // nothing but pixels
+                      // Expected from the pixels alone, the next level would
+                      // not fit: the fixed part has to be told apart.
+                      ClimbCase{{0.005, 0.045}, 0.71f}, ClimbCase{{0.008, 0.080}, 0.5f},
+                      ClimbCase{{0.004, 0.250}, 0.3f}));
+
+TEST(RenderScaleGovernor, KeepsWhatItLearntOfTheFixedPartForLater) {
+    // A long stay at one level, then a lighter scene: by then the level drawn
+    // before is long past, and the frame's fixed share learnt then still
+    // tells that the next level up fits (from the pixels alone it would not).
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    race(governor, Machine{0.016, 0.060}, 20.0);
+    ASSERT_EQ(governor.scale(), 0.42f);
+    const Machine lighter{0.016, 0.035};
+    race(governor, lighter, 20.0);
+    EXPECT_EQ(governor.scale(), 0.5f);
+    EXPECT_LE(lighter.frame(governor.scale()), target);
+}
+
+TEST(RenderScaleGovernor, HoldsItsLevelInANoisySteadyScene) {
+    // Frame times that swing by up to 8 % either way around a scene whose
+    // highest fitting level is 0.71.
+    const Machine machine{0.005, 0.045};
+    RenderScaleGovernor governor(renderScaleLevels(4));
+    unsigned noise = 12345u;
+    const auto noisyFrame = [&](float scale) {
+        noise = noise * 1103515245u + 12345u;
+        const double swing = (static_cast<double>((noise >> 16) % 1001) / 1000.0 - 0.5) * 0.16;
+        return machine.frame(scale) * (1.0 + swing);
+    };
+    std::vector<float> scales;
+    for (double clock = 0.0; clock < 90.0;) {
+        const double seconds = noisyFrame(governor.scale());
+        clock += seconds;
+        governor.recordFrame(seconds);
+        if (clock > 30.0)
+            scales.push_back(governor.scale());
+    }
+    EXPECT_EQ(changes(scales), 0u) << "in the last minute";
+    EXPECT_EQ(scales.back(), 0.71f);
+}
+
+TEST(RenderScaleGovernor, NewLevelsKeepTheScaleOrTheNearestBelow) {
+    RenderScaleGovernor governor(renderScaleLevels(1));
+    race(governor, Machine{0.000, 0.035}, 20.0);
+    ASSERT_EQ(governor.scale(), 0.84f);
+    // The window grew: the floor goes down, the ladder above it stays.
+    governor.setLevels(renderScaleLevels(1, 1920, 1080));
+    EXPECT_EQ(governor.scale(), 0.84f);
+    EXPECT_LT(governor.lowest(), 0.5f);
+    governor.setLevels({1.0f, 0.8f, 0.6f});
+    EXPECT_EQ(governor.scale(), 0.8f);
+    // Heavy frames take it down to the new floor, no lower.
+    race(governor, Machine{0.5, 2.0}, 10.0);
+    EXPECT_EQ(governor.scale(), 0.6f);
+}
+
+TEST(RenderScaleGovernor, RaisesToAHeldOffLevelOnceTheSceneIsMuchLighter) {
+    // A level found just too heavy again and again is held off for longer
+    // each time; when the scene then gets much lighter, that hold does not
+    // keep the picture coarse.
+    RenderScaleGovernor governor(renderScaleLevels(1));
+    const auto frame = [](float scale) { return scale > 0.75f ? 0.040 : 0.018; };
+    for (double clock = 0.0; clock < 60.0;) {
+        const double seconds = frame(governor.scale());
+        clock += seconds;
+        governor.recordFrame(seconds);
+    }
+    ASSERT_LT(governor.scale(), 0.75f);
+    race(governor, Machine{0.004, 0.010}, 5.0);
+    EXPECT_EQ(governor.scale(), 1.0f);
 }
 
 TEST(RenderScaleGovernor, IgnoresSingleLongFrames) {

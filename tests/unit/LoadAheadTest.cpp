@@ -1,0 +1,136 @@
+// Files read ahead on worker threads: the loaders get what they would have
+// read themselves, or nothing, never a stale or broken copy.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "BmpImage.h"
+#include "LoadAhead.h"
+#include "ObjReader.h"
+#include "TestFiles.h"
+#include "TestSupport.h"
+
+using namespace Brisvane;
+using testsupport::BmpHeader;
+using testsupport::Bytes;
+
+namespace {
+
+const char* const triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n";
+
+Bytes bmpFile(int width, int height) {
+    return testsupport::makeBmp(BmpHeader{width, height}, testsupport::gradientRows(width, height));
+}
+
+struct ReadByLoader {
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+};
+
+// What readBmpImage reads, without its line.
+ReadByLoader readByLoader(const std::string& path) {
+    ReadByLoader image;
+    EXPECT_EQ(decodeBmpImage(path, image.pixels, image.width, image.height), BmpRead::Read) << path;
+    return image;
+}
+
+class LoadAheadTest : public ::testing::Test {
+protected:
+    testsupport::TempDir folder;
+};
+
+TEST_F(LoadAheadTest, GivesEachImageAndMeshAsItsLoaderReadsIt) {
+    const std::string image = testsupport::writeInto(folder, "stone.bmp", bmpFile(5, 3));
+    const std::string upper = testsupport::writeInto(folder, "DUST.BMP", bmpFile(2, 8));
+    const std::string mesh = testsupport::writeInto(folder, "stone.obj", std::string(triangle));
+    testsupport::writeInto(folder, "notes.txt", std::string("not an asset"));
+
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    for (const std::string& path : {image, upper}) {
+        ImageAhead taken;
+        testsupport::CapturedStream console(testsupport::CapturedStream::out);
+        const bool given = takeImageAhead(path, taken);
+        const std::string printed = console.text();
+        EXPECT_EQ(printed, "") << "the loaders print their lines themselves";
+        ASSERT_TRUE(given) << path;
+        const ReadByLoader expected = readByLoader(path);
+        EXPECT_EQ(taken.width, expected.width);
+        EXPECT_EQ(taken.height, expected.height);
+        EXPECT_EQ(taken.pixels, expected.pixels);
+        const std::vector<MipLevel> chain = bmpMipChain(expected.width, expected.height, expected.pixels);
+        ASSERT_EQ(taken.mipLevels.size(), chain.size());
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            EXPECT_EQ(taken.mipLevels[i].pixels, chain[i].pixels) << "level " << i + 1;
+        EXPECT_FALSE(takeImageAhead(path, taken)) << "each file is taken once";
+    }
+    MeshAhead taken;
+    EXPECT_FALSE(takeMeshAhead(image, taken)) << "an image is no mesh";
+    ASSERT_TRUE(takeMeshAhead(mesh, taken));
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uvs;
+    ASSERT_EQ(parseObjMesh(mesh, positions, uvs, normals), ObjRead::Read);
+    EXPECT_EQ(taken.positions, positions);
+    EXPECT_EQ(taken.uvs, uvs);
+    EXPECT_EQ(taken.normals, normals);
+}
+
+TEST_F(LoadAheadTest, GivesNothingForFilesItCouldNotRead) {
+    const std::string broken = testsupport::writeInto(folder, "broken.bmp", std::string("BM but nothing else"));
+    const std::string rejected = testsupport::writeInto(folder, "quad.obj", std::string("v 0 0 0\nf 1 1 1\n"));
+    const std::string elsewhere = testsupport::writeInto(folder, "deeper/other.bmp", bmpFile(2, 2));
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    ImageAhead image;
+    MeshAhead mesh;
+    EXPECT_FALSE(takeImageAhead(broken, image)) << "its loader reads it and reports it";
+    EXPECT_FALSE(takeMeshAhead(rejected, mesh));
+    EXPECT_FALSE(takeImageAhead(elsewhere, image)) << "only the folders' own files";
+    EXPECT_FALSE(takeImageAhead(folder.file("missing.bmp"), image));
+}
+
+TEST_F(LoadAheadTest, AFileChangedSinceItWasReadIsNotGiven) {
+    const std::string path = testsupport::writeInto(folder, "ground.bmp", bmpFile(4, 4));
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    // Rewritten after it was read (a tool regenerating the assets): another
+    // size, so another stamp even where the clock is coarse.
+    testsupport::writeInto(folder, "ground.bmp", bmpFile(8, 2));
+    ImageAhead image;
+    EXPECT_FALSE(takeImageAhead(path, image));
+}
+
+TEST_F(LoadAheadTest, ReadsNothingAheadUnderATightAddressSpaceLimit) {
+    // Under `ulimit -v` the workers' stacks and arenas would take the room the
+    // driver needs: the loaders read every file themselves.
+    const std::string path = testsupport::writeInto(folder, "ground.bmp", bmpFile(4, 4));
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    struct rlimit tight = before;
+    tight.rlim_cur = 3ULL << 30;
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < tight.rlim_cur)
+        tight.rlim_cur = before.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    {
+        const LoadAhead ahead({folder.path()});
+        ahead.waitUntilRead();
+        ImageAhead image;
+        EXPECT_FALSE(takeImageAhead(path, image));
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+}
+
+TEST_F(LoadAheadTest, GivesNothingOnceItHasEnded) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i)
+        paths.push_back(testsupport::writeInto(folder, "image" + std::to_string(i) + ".bmp", bmpFile(64, 64)));
+    { const LoadAhead ahead({folder.path()}); } // ends at once, most files unread
+    ImageAhead image;
+    for (const std::string& path : paths)
+        EXPECT_FALSE(takeImageAhead(path, image));
+}
+
+} // namespace
