@@ -8,8 +8,9 @@
 namespace Brisvane {
 
 Material& buildFixedBody(PhysicsGameObject& object, const std::string& modelPath, const std::string& texturePath,
-                         const glm::mat4& placement, FixedShape shape, const glm::vec3& angularFactor) {
-    Material* material = createShadowMappedMaterial(modelPath, texturePath);
+                         const glm::mat4& placement, FixedShape shape, const glm::vec3& angularFactor,
+                         const std::vector<std::string>& programSwitches) {
+    Material* material = createShadowMappedMaterial(modelPath, texturePath, programSwitches);
     object.setMaterial(material);
     object.placeBody(placement);
     object.body->setLinearFactor(btVector3(0, 0, 0));

@@ -21,9 +21,9 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 # Lowest first. A name stands for its .h and .cpp, unless it ends in .h or .cpp.
 LAYERS = [
     ("base", "maths, the course layout, the race's route and standings, the glyph atlas's layout, command line, "
-             "console, the engine's shared state (declarations only), input and sound, the render-scale governor",
+             "console, the ground texture's layout, the engine's shared state (declarations only), input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "CourseRoute", "RaceStandings", "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
-      "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep",
+      "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep", "GroundTexturing.h",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",
