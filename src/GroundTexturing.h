@@ -4,7 +4,7 @@
 // ground: the numbers that the asset generator (which paints the texture and
 // marks the ground's triangles) and the ground's lit program share. The
 // shaders get every one of them through the loader's constants
-// (groundTexturingShaderConstants in Shader.cpp), under the same names.
+// (sharedShaderConstants in Shader.cpp), under the same names.
 //
 // The texture: the track band in rows 0 to 511 (its middle row is the track's
 // middle, the dirt fading into the verge's grass on both sides), then a tile
