@@ -23,8 +23,9 @@ void installModelBox(PhysicsGameObject& object, const Material& material) {
 } // namespace
 
 Material& buildCourseBody(PhysicsGameObject& object, const std::string& modelPath, const std::string& texturePath,
-                          const BodyForm& form, const glm::mat4& placement) {
-    Material* material = createShadowMappedMaterial(modelPath, texturePath);
+                          const BodyForm& form, const glm::mat4& placement,
+                          const std::vector<std::string>& programSwitches) {
+    Material* material = createShadowMappedMaterial(modelPath, texturePath, programSwitches);
     object.setMaterial(material);
     if (form.shape == ObstacleShape::modelBox)
         installModelBox(object, *material);

@@ -49,8 +49,8 @@ bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, cons
 }
 
 Material::Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
-                   std::string fragmentShaderPath) {
-    program = acquireShader(vertexShaderPath, fragmentShaderPath, "");
+                   std::string fragmentShaderPath, const std::vector<std::string>& programSwitches) {
+    program = acquireShader(vertexShaderPath, fragmentShaderPath, "", programSwitches);
     mvpLocation = program->uniformLocation("MVP");
     viewLocation = program->uniformLocation("V");
     modelLocation = program->uniformLocation("M");
@@ -245,9 +245,10 @@ void Material::setTextureFilter(unsigned int min, unsigned int mag) {
 
 std::shared_ptr<ModelData> Material::getModel() const { return model; }
 
-Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath) {
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath,
+                                     const std::vector<std::string>& programSwitches) {
     return new Material(modelPath, texturePath, "resources/shaders/ShadowMapping.vertexshader",
-                        "resources/shaders/ShadowMapping.fragmentshader");
+                        "resources/shaders/ShadowMapping.fragmentshader", programSwitches);
 }
 
 } // namespace Brisvane

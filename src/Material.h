@@ -39,10 +39,11 @@ bool isBoundingBoxVisible(const glm::mat4& mvp, const glm::vec3& boundsMin, cons
 // the shadow cache).
 class Material : public IMaterial, public ShadowCaster {
 public:
-    // Gets the program, the texture and (for a non-empty path) the model from
-    // the caches and looks up the uniform locations once.
+    // Gets the program (its variant of the loader's `programSwitches`), the
+    // texture and (for a non-empty path) the model from the caches and looks
+    // up the uniform locations once.
     Material(std::string modelPath, std::string texturePath, std::string vertexShaderPath,
-             std::string fragmentShaderPath);
+             std::string fragmentShaderPath, const std::vector<std::string>& programSwitches = {});
     ~Material() override;
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
@@ -126,7 +127,9 @@ private:
 };
 
 // The material of every course mesh, sheep and leg: the model and texture lit
-// and shadowed by the ShadowMapping program. The caller owns it.
-Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath);
+// and shadowed by the ShadowMapping program (its variant of `programSwitches`,
+// Shader.h). The caller owns it.
+Material* createShadowMappedMaterial(const std::string& modelPath, const std::string& texturePath,
+                                     const std::vector<std::string>& programSwitches = {});
 
 } // namespace Brisvane

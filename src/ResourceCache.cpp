@@ -25,9 +25,12 @@ std::shared_ptr<Resource> acquire(std::map<std::string, std::shared_ptr<Resource
 } // namespace
 
 std::shared_ptr<Shader> acquireShader(const std::string& vertexPath, const std::string& fragmentPath,
-                                      const std::string& geometryPath) {
-    return acquire(shaderCache, vertexPath + fragmentPath + geometryPath, [&] {
-        return std::make_shared<Shader>(vertexPath, fragmentPath, geometryPath);
+                                      const std::string& geometryPath, const std::vector<std::string>& switches) {
+    std::string key = vertexPath + fragmentPath + geometryPath;
+    for (const std::string& name : switches)
+        key += "#" + name;
+    return acquire(shaderCache, key, [&] {
+        return std::make_shared<Shader>(vertexPath, fragmentPath, geometryPath, sharedShaderConstants, switches);
     });
 }
 

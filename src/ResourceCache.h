@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ModelData.h"
 #include "Shader.h"
@@ -17,9 +18,11 @@ extern std::map<std::string, std::shared_ptr<Shader>> shaderCache;     // key: v
 extern std::map<std::string, std::shared_ptr<ModelData>> modelCache;   // key: OBJ path
 extern std::map<std::string, std::shared_ptr<Texture>> textureCache;   // key: image path
 
-// The program of these files (key: the three paths concatenated, no separator).
+// The program of these files (key: the three paths concatenated, no
+// separator), built with the loader's `switches` (Shader.h; each switch adds
+// "#" and its name to the key).
 std::shared_ptr<Shader> acquireShader(const std::string& vertexPath, const std::string& fragmentPath,
-                                      const std::string& geometryPath);
+                                      const std::string& geometryPath, const std::vector<std::string>& switches = {});
 // The mesh of an OBJ file; an empty mesh if it cannot be read.
 std::shared_ptr<ModelData> acquireModel(const std::string& path);
 // The texture of an image file, loaded with the default filters.

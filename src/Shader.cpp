@@ -14,6 +14,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "GroundTexturing.h"
 #include "LoadingStep.h"
 #include "RoundCasters.h"
 #include "Texture3D.h"
@@ -27,6 +28,27 @@ const std::vector<ShaderConstant> sharedShaderConstants = {
     {"fleeceLightLayers", static_cast<float>(fleeceLightLayers)},
     {"fleeceLightPassLayers", static_cast<float>(fleeceLightPassLayers)},
     {"fleeceLightStepsPerLayer", static_cast<float>(fleeceLightStepsPerLayer)},
+    {"groundTextureSize", GroundTexturing::groundTextureSize},
+    {"bandMiddleRow", GroundTexturing::bandMiddleRow},
+    {"grassTopRow", GroundTexturing::grassTopRow},
+    {"rockTopRow", GroundTexturing::rockTopRow},
+    {"tileBorder", GroundTexturing::tileBorder},
+    {"tileRows", GroundTexturing::tileRows},
+    {"terrainMarkThreshold", GroundTexturing::terrainMarkThreshold},
+    {"trackMarkThreshold", GroundTexturing::trackMarkThreshold},
+    {"vergeRows", GroundTexturing::vergeRows},
+    {"bandRows", GroundTexturing::bandRows},
+    {"projectedTrackMarkThreshold", GroundTexturing::projectedTrackMarkThreshold},
+    {"dirtReachRows", GroundTexturing::dirtReachRows},
+    {"dirtFadeFromRows", GroundTexturing::dirtFadeFromRows},
+    {"dirtFadeToRows", GroundTexturing::dirtFadeToRows},
+    {"terrainTexelSize", GroundTexturing::terrainTexelSize},
+    {"projectionCutoff", GroundTexturing::projectionCutoff},
+    {"diagonalY", GroundTexturing::diagonalY},
+    {"faceCosine", GroundTexturing::faceCosine},
+    {"faceFade", GroundTexturing::faceFade},
+    {"rockFullCosine", GroundTexturing::rockFullCosine},
+    {"grassFullCosine", GroundTexturing::grassFullCosine},
 };
 
 namespace {
@@ -86,8 +108,8 @@ class IncludeExpander {
 public:
     // `files` gets each piece's file as the piece is numbered.
     IncludeExpander(const std::string& stagePath, const std::vector<ShaderConstant>& constants,
-                    std::vector<ShaderSourceFile>& files)
-        : constants(constants), files(files) {
+                    const std::vector<std::string>& switches, std::vector<ShaderSourceFile>& files)
+        : constants(constants), switches(switches), files(files) {
         included.insert(std::filesystem::path(stagePath).lexically_normal());
     }
 
@@ -123,6 +145,9 @@ private:
             return std::string();
         std::string text;
         if (piecesSoFar == 0)
+            for (const std::string& name : switches)
+                text += "\n#define " + name + " 1";
+        if (piecesSoFar == 0)
             for (const ShaderConstant& constant : constants)
                 text += "\nconst float " + constant.name + " = " + glslFloat(constant.value) + ";";
         const int sourceNumber = ++piecesSoFar;
@@ -132,6 +157,7 @@ private:
     }
 
     const std::vector<ShaderConstant>& constants;
+    const std::vector<std::string>& switches;
     std::vector<ShaderSourceFile>& files;
     std::set<std::filesystem::path> included; // the stage's file and the pieces so far
     int piecesSoFar = 0;
@@ -202,18 +228,20 @@ struct Stage {
 };
 
 // Vertex and fragment stages: the shader object exists before its file is read.
-Stage addStage(GLuint program, GLenum type, const std::string& path, const std::vector<ShaderConstant>& constants) {
+Stage addStage(GLuint program, GLenum type, const std::string& path, const std::vector<ShaderConstant>& constants,
+               const std::vector<std::string>& switches) {
     const GLuint shader = glCreateShader(type);
     std::vector<ShaderSourceFile> files;
-    const std::string source = loadShaderSource(path, constants, files);
+    const std::string source = loadShaderSource(path, constants, switches, files);
     std::printf("Compiling shader : %s\n", path.c_str());
     return {shader, compileAndAttach(program, shader, path, source, files)};
 }
 
-Stage addGeometryStage(GLuint program, const std::string& path, const std::vector<ShaderConstant>& constants) {
+Stage addGeometryStage(GLuint program, const std::string& path, const std::vector<ShaderConstant>& constants,
+                       const std::vector<std::string>& switches) {
     std::printf("Compiling shader : %s\n", path.c_str());
     std::vector<ShaderSourceFile> files;
-    const std::string source = loadShaderSource(path, constants, files);
+    const std::string source = loadShaderSource(path, constants, switches, files);
     const GLuint shader = glCreateShader(GL_GEOMETRY_SHADER);
     const bool compiled = compileAndAttach(program, shader, path, source, files);
     // The geometry stage turns each point into a four-corner strip. The
@@ -229,8 +257,8 @@ Stage addGeometryStage(GLuint program, const std::string& path, const std::vecto
 } // namespace
 
 Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath,
-               const std::vector<ShaderConstant>& constants)
-    : id(buildProgram(vertexPath, fragmentPath, geometryPath, constants)) {
+               const std::vector<ShaderConstant>& constants, const std::vector<std::string>& switches)
+    : id(buildProgram(vertexPath, fragmentPath, geometryPath, constants, switches)) {
     // A stage that did not compile makes the link fail too.
     GLint status = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &status);
@@ -246,17 +274,18 @@ int Shader::uniformLocation(const char* name) const { return isLinked ? glGetUni
 void Shader::unbind() {}
 
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
-                          const std::string& geometryPath, const std::vector<ShaderConstant>& constants) {
+                          const std::string& geometryPath, const std::vector<ShaderConstant>& constants,
+                          const std::vector<std::string>& switches) {
     std::printf("Linking program\n");
     const GLuint program = glCreateProgram();
     std::vector<Stage> stages;
     std::vector<std::string> paths;
     if (!vertexPath.empty())
-        stages.push_back(addStage(program, GL_VERTEX_SHADER, vertexPath, constants));
+        stages.push_back(addStage(program, GL_VERTEX_SHADER, vertexPath, constants, switches));
     if (!fragmentPath.empty())
-        stages.push_back(addStage(program, GL_FRAGMENT_SHADER, fragmentPath, constants));
+        stages.push_back(addStage(program, GL_FRAGMENT_SHADER, fragmentPath, constants, switches));
     if (!geometryPath.empty())
-        stages.push_back(addGeometryStage(program, geometryPath, constants));
+        stages.push_back(addGeometryStage(program, geometryPath, constants, switches));
     for (const std::string& path : {vertexPath, fragmentPath, geometryPath})
         if (!path.empty())
             paths.push_back(path);
@@ -298,15 +327,15 @@ std::string readShaderSource(const std::string& path) {
 
 std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants) {
     std::vector<ShaderSourceFile> files;
-    return loadShaderSource(path, constants, files);
+    return loadShaderSource(path, constants, {}, files);
 }
 
 std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants,
-                             std::vector<ShaderSourceFile>& files) {
+                             const std::vector<std::string>& switches, std::vector<ShaderSourceFile>& files) {
     // The text compiled starts with an empty line: the file's first line is
     // the compiler's second.
     files = {{path, 1}};
-    return IncludeExpander(path, constants, files).expand(readShaderSource(path), path, 0, 2);
+    return IncludeExpander(path, constants, switches, files).expand(readShaderSource(path), path, 0, 2);
 }
 
 } // namespace Brisvane

@@ -19,7 +19,8 @@ struct ShaderConstant {
 // The values every program is built with, unless told otherwise (see
 // loadShaderSource): fleeceRadius, referenceSamplingRate, fleeceLightLayers,
 // fleeceLightPassLayers and fleeceLightStepsPerLayer (Texture3D.h),
-// maxRoundCasters (RoundCasters.h).
+// maxRoundCasters (RoundCasters.h) and the ground texture's layout and
+// projection (GroundTexturing.h), each under its C++ name.
 extern const std::vector<ShaderConstant> sharedShaderConstants;
 
 // A linked GLSL program built from up to three source files. Compile and link
@@ -30,9 +31,10 @@ extern const std::vector<ShaderConstant> sharedShaderConstants;
 class Shader : public IResource {
 public:
     // Builds the program; an empty path leaves that stage out. The stages'
-    // pieces see `constants`.
+    // pieces see `constants` and `switches` (see loadShaderSource).
     Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath,
-           const std::vector<ShaderConstant>& constants = sharedShaderConstants);
+           const std::vector<ShaderConstant>& constants = sharedShaderConstants,
+           const std::vector<std::string>& switches = {});
     ~Shader() override;
 
     // Makes the program current; for a program that did not link, no program
@@ -62,7 +64,8 @@ private:
 // the program's files and its log.
 unsigned int buildProgram(const std::string& vertexPath, const std::string& fragmentPath,
                           const std::string& geometryPath,
-                          const std::vector<ShaderConstant>& constants = sharedShaderConstants);
+                          const std::vector<ShaderConstant>& constants = sharedShaderConstants,
+                          const std::vector<std::string>& switches = {});
 
 // The file's lines, each preceded by a newline; empty (after a message and a
 // wait for Enter) when the file cannot be opened.
@@ -75,16 +78,18 @@ std::string readShaderSource(const std::string& path);
 // must stay inside it: an absolute name or one with a ".." part is refused
 // with a message, and the line adds nothing. A piece comes into a stage once:
 // a second include of it, or one that would loop, adds nothing. The first
-// piece is preceded by `constants`. `#line` directives keep the compiler's
+// piece is preceded by `switches`, each as `#define <name> 1`, so that the
+// same files build variants of a program (the text after the first include
+// line can test them with #ifdef), then by `constants`. `#line` directives keep the compiler's
 // line numbers: a piece's lines carry their own numbers (source string 1, 2,
 // ... in the order the pieces come, where the driver shows it), and the lines
 // after a piece the numbers they would have without it. A file without
 // include lines gives readShaderSource's text unchanged.
 std::string loadShaderSource(const std::string& path,
                              const std::vector<ShaderConstant>& constants = sharedShaderConstants);
-// The same text; `files` gets the file of each source string in it: the
-// stage's file (source string 0), then its pieces in order.
+// The same text with `switches`; `files` gets the file of each source string
+// in it: the stage's file (source string 0), then its pieces in order.
 std::string loadShaderSource(const std::string& path, const std::vector<ShaderConstant>& constants,
-                             std::vector<ShaderSourceFile>& files);
+                             const std::vector<std::string>& switches, std::vector<ShaderSourceFile>& files);
 
 } // namespace Brisvane

@@ -21,11 +21,11 @@ GRAPH_FILE = ROOT / "docs" / "include-graph.md"
 # Lowest first. A name stands for its .h and .cpp, unless it ends in .h or .cpp.
 LAYERS = [
     ("base", "maths, the course layout and its obstacle catalogue, the race's route, results and standings, the "
-             "window title, the glyph atlas's layout, command line, console, the engine's shared state (declarations "
+             "window title, the glyph atlas's layout, command line, console, the ground texture's layout, the engine's shared state (declarations "
              "only), input and sound, the render-scale governor",
      ["Transform", "CourseLayout", "ObstacleCatalogue", "CourseRoute", "RaceResults", "RaceStandings", "StatusTitle",
       "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
-      "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep",
+      "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep", "GroundTexturing.h",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "MeshLevelFile.h", "LevelOfDetail", "Engine.h", "IGameManager.h", "PlayerInput",
       "PadControls", "GamepadMappings", "Audio"]),
     ("resources", "GL objects and the files they are made from",

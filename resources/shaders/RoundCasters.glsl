@@ -37,17 +37,19 @@ float roundCasterLight(vec3 position, vec3 normal, float pixelSize) {
         vec3 toCentre = RoundCasters[i].xyz - position;
         float radius = RoundCasters[i].w;
         float distanceSquared = max(dot(toCentre, toCentre), 1e-6);
-        if (distanceSquared > roundCasterReach * roundCasterReach)
-            continue;
-        float along = dot(toCentre, towardsLight);
-        if (along > 0.0) {
+        // A test rather than a `continue`: a driver that shades fragments in
+        // blocks then skips the ball for a block that lies wholly out of
+        // its reach, as most do.
+        if (distanceSquared <= roundCasterReach * roundCasterReach) {
+            float along = dot(toCentre, towardsLight);
             float miss = sqrt(max(distanceSquared - along * along, 0.0));
             float penumbra = max(max(contactEdge, along * penumbraSlope), pixelSize);
-            light = min(light, smoothstep(radius - penumbra, radius + penumbra, miss));
+            // Only a ball towards the light shadows the fragment.
+            float shadow = along > 0.0 ? smoothstep(radius - penumbra, radius + penumbra, miss) : 1.0;
+            float facing = max(dot(n, toCentre), 0.0) * inversesqrt(distanceSquared);
+            float occlusion = radius * radius / distanceSquared * facing;
+            light = min(light, shadow) * (1.0 - min(contactDarkening * occlusion, deepestContact));
         }
-        float facing = max(dot(n, toCentre), 0.0) * inversesqrt(distanceSquared);
-        float occlusion = radius * radius / distanceSquared * facing;
-        light *= 1.0 - min(contactDarkening * occlusion, deepestContact);
     }
     return light;
 }

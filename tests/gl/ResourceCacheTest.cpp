@@ -6,6 +6,7 @@
 #include "ConsoleInput.h"
 #include "TestSupport.h"
 #include "GlTestContext.h"
+#include "GroundTexturing.h"
 #include "ResourceCache.h"
 #include "TestFiles.h"
 
@@ -84,6 +85,22 @@ TEST_F(ResourceCacheTest, ShaderKeysAreTheConcatenatedPaths) {
     GLint linked = GL_FALSE;
     glGetProgramiv(first->id, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
+}
+
+// A variant of the same files is a program of its own, built once: the lit
+// program's ground variant beside every other object's, both linked.
+TEST_F(ResourceCacheTest, EachSetOfSwitchesIsAProgramOfItsOwn) {
+    const std::string vertex = "resources/shaders/ShadowMapping.vertexshader";
+    const std::string fragment = "resources/shaders/ShadowMapping.fragmentshader";
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    const auto plain = acquireShader(vertex, fragment, "");
+    const auto ground = acquireShader(vertex, fragment, "", {GroundTexturing::groundProgramSwitch});
+    const auto groundAgain = acquireShader(vertex, fragment, "", {GroundTexturing::groundProgramSwitch});
+    EXPECT_NE(plain, ground);
+    EXPECT_EQ(ground, groundAgain);
+    EXPECT_EQ(count(capture.text(), "Linking program\n"), 2);
+    EXPECT_TRUE(plain->linked());
+    EXPECT_TRUE(ground->linked());
 }
 
 TEST_F(ResourceCacheTest, SeparatedPathsShareAProgram) {

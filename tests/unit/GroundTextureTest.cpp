@@ -3,12 +3,11 @@
 // its band along the whole route. Read from the ground.obj the build
 // generated, through the game's own reader.
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,9 @@
 
 #include "CourseRoute.h"
 #include "GroundProjection.h"
+#include "GroundTexturing.h"
 #include "ObjReader.h"
+#include "Shader.h"
 #include "TestPaths.h"
 #include "TextureAtlas.h"
 #include "TextureStretch.h"
@@ -181,22 +182,22 @@ TEST(GroundTexture, TheTrackBandCoversTheFloorAlongTheWholeRoute) {
     EXPECT_EQ(terrainOnFloor, 0) << "of " << onFloor << " floor triangles";
 }
 
-// The lit shader holds its own copy of the projection's numbers; the figures
-// above are only true of the drawn ground while the two agree.
-TEST(GroundTexture, TheLitShaderProjectsWithTheGeneratorsNumbers) {
-    std::ifstream file(std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/ShadowMapping.fragmentshader");
-    ASSERT_TRUE(file.good());
-    std::stringstream text;
-    text << file.rdbuf();
-    std::map<std::string, float> shader;
-    const std::regex constant(R"(const float (\w+) = ([-0-9.]+)\s*(/\s*([0-9.]+))?;)");
-    const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it) {
-        float value = std::stof((*it)[2]);
-        if ((*it)[4].matched)
-            value /= std::stof((*it)[4]);
-        shader[(*it)[1]] = value;
-    }
+// The figures above are only true of the drawn ground while the lit program
+// projects with the generator's numbers: the ground's variant of it, as the
+// loader hands it to the compiler, declares each of them once, with the
+// generator's value exactly, and the shader's own text writes none of them.
+TEST(GroundTexture, TheGroundsLitProgramProjectsWithTheGeneratorsNumbers) {
+    const std::string path = std::string(HOLLOWBRAKE_SOURCE_DIR) + "/resources/shaders/ShadowMapping.fragmentshader";
+    std::vector<Brisvane::ShaderSourceFile> files;
+    const std::string source = Brisvane::loadShaderSource(path, Brisvane::sharedShaderConstants,
+                                                          {Brisvane::GroundTexturing::groundProgramSwitch}, files);
+    EXPECT_NE(source.find(std::string("\n#define ") + Brisvane::GroundTexturing::groundProgramSwitch + " 1\n"),
+              std::string::npos);
+    std::multimap<std::string, float> declared;
+    const std::regex constant(R"(\nconst float (\w+) = ([^;]+);)");
+    for (std::sregex_iterator it(source.begin(), source.end(), constant), end; it != end; ++it)
+        declared.emplace((*it)[1], std::strtof((*it)[2].str().c_str(), nullptr));
+    const std::string ownText = Brisvane::readShaderSource(path);
     const std::pair<const char*, float> shared[] = {
         {"terrainMarkThreshold", Projection::terrainMarkThreshold},
         {"trackMarkThreshold", Projection::trackMarkThreshold},
@@ -210,16 +211,21 @@ TEST(GroundTexture, TheLitShaderProjectsWithTheGeneratorsNumbers) {
         {"projectionCutoff", Projection::projectionCutoff},
         {"faceCosine", Projection::faceCosine},
         {"faceFade", Projection::faceFade},
-        {"diagonalY", Projection::diagonalY},
+        {"diagonalY", Projection::directions[3].y},
         {"rockFullCosine", Projection::rockFullCosine},
         {"grassFullCosine", Projection::grassFullCosine},
+        {"groundTextureSize", static_cast<float>(assetgen::GroundAtlas::size)},
         {"bandMiddleRow", 0.5f * static_cast<float>(assetgen::GroundAtlas::track.h)},
+        {"grassTopRow", static_cast<float>(assetgen::GroundAtlas::grass.y)},
+        {"rockTopRow", static_cast<float>(assetgen::GroundAtlas::rock.y)},
         {"tileBorder", static_cast<float>(assetgen::GroundAtlas::tileBorder)},
         {"tileRows", static_cast<float>(assetgen::GroundAtlas::tileRows)},
     };
     for (const auto& [name, value] : shared) {
-        ASSERT_EQ(shader.count(name), 1u) << name << " is not a constant of the lit shader";
-        EXPECT_NEAR(shader[name], value, 1e-3f) << name;
+        ASSERT_EQ(declared.count(name), 1u) << name << " is not declared once for the lit shader";
+        EXPECT_EQ(declared.find(name)->second, value) << name;
+        EXPECT_FALSE(std::regex_search(ownText, std::regex(std::string(R"(\b(const\s+)?\w+\s+)") + name + R"(\s*=)")))
+            << name << " is written in the shader's own text too";
     }
 }
 

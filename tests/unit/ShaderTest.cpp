@@ -97,6 +97,22 @@ TEST(LoadShaderSource, ConstantsAreFloatLiteralsThatReadBackExactly) {
     }
 }
 
+// A switch defines its name ahead of the constants, where the first piece
+// comes in: the stage's own text after that include line can test it.
+TEST(LoadShaderSource, SwitchesAreDefinedWithTheConstantsAtTheFirstPiece) {
+    testsupport::TempDir folder;
+    testsupport::writeInto(folder, "P.glsl", "p1\n");
+    const std::string path = testsupport::writeInto(folder, "stage.fragmentshader",
+                                                    "#version 330 core\n#include \"P.glsl\"\n#ifdef A\nx\n#endif\n");
+    std::vector<ShaderSourceFile> files;
+    EXPECT_EQ(loadShaderSource(path, edgeConstant, {"A", "B"}, files),
+              "\n#version 330 core\n#define A 1\n#define B 1\nconst float edge = 0.25;\n#line 1 1\np1\n#line 4 0"
+              "\n#ifdef A\nx\n#endif");
+    // Without a piece there is nowhere to put them, as with the constants.
+    const std::string bare = testsupport::writeInto(folder, "bare.fragmentshader", "#ifdef A\nx\n#endif\n");
+    EXPECT_EQ(loadShaderSource(bare, edgeConstant, {"A"}, files), readShaderSource(bare));
+}
+
 TEST(LoadShaderSource, WithoutIncludeLinesItIsReadShaderSource) {
     testsupport::TempDir folder;
     const char* files[] = {"a\nb", "a\nb\n", "", "\n", "x\n\ny", "#version 330 core\n// #include \"P.glsl\"\n"};
@@ -150,7 +166,7 @@ TEST(LoadShaderSource, NamesTheFileOfEachSourceStringInTheOrderTheyAreNumbered) 
     const std::string stage = testsupport::writeInto(
         folder, "stage.fragmentshader", "#include \"lib/Q.glsl\"\n#include \"P.glsl\"\n#include \"P.glsl\"\nx\n");
     std::vector<ShaderSourceFile> files{{"left over", 7}};
-    const std::string source = loadShaderSource(stage, {}, files);
+    const std::string source = loadShaderSource(stage, {}, {}, files);
     EXPECT_EQ(source, loadShaderSource(stage, {}));
     // The stage's lines come one later than in the file (the text's first line
     // is empty); the pieces' lines are their own.

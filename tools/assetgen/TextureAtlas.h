@@ -4,6 +4,7 @@
 // texture coordinates into these rectangles and the painters fill them, so the
 // two always agree. Rectangles are in pixels, y counted from the top row.
 
+#include "GroundTexturing.h"
 #include "MeshBuilder.h"
 
 namespace assetgen {
@@ -116,20 +117,24 @@ constexpr float twineHalfWidth = 0.012f;
 // terrain tile is framed by a wrapped border so that neighbouring bands do not
 // bleed into it.
 namespace GroundAtlas {
-constexpr int size = 1024;
-constexpr PixelRect track{0, 0, 1024, 512};
-constexpr PixelRect grass{0, 512, 1024, 256};
-constexpr PixelRect rock{0, 768, 1024, 256};
-constexpr int tileBorder = 16; // wrapped rows above and below each terrain tile
-constexpr int tileRows = 256 - 2 * tileBorder; // rows of one terrain tile
+// The layout is the lit shader's too (GroundTexturing.h).
+namespace Layout = Brisvane::GroundTexturing;
+constexpr int size = static_cast<int>(Layout::groundTextureSize);
+constexpr PixelRect track{0, 0, size, static_cast<int>(Layout::grassTopRow)};
+constexpr PixelRect grass{0, static_cast<int>(Layout::grassTopRow), size,
+                          static_cast<int>(Layout::rockTopRow - Layout::grassTopRow)};
+constexpr PixelRect rock{0, static_cast<int>(Layout::rockTopRow), size, static_cast<int>(Layout::groundTextureSize - Layout::rockTopRow)};
+constexpr int tileBorder = static_cast<int>(Layout::tileBorder); // wrapped rows above and below each terrain tile
+constexpr int tileRows = static_cast<int>(Layout::tileRows);     // rows of one terrain tile
+static_assert(grass.h == tileRows + 2 * tileBorder && rock.h == grass.h, "a terrain band is one wrapped tile");
+static_assert(2 * static_cast<int>(Layout::bandMiddleRow) == track.h, "the track's middle is the band's");
 // Across the track band, the distance from its middle row as a fraction of
 // half its height: the dirt of the track reaches trackEdge, beyond it lies
-// the grassy verge.
-constexpr float trackEdge = 0.6f;
-// The dirt turns into the verge's grass from trackVergeFrom to trackVergeTo
-// (the same fraction), give or take the edge's raggedness.
-constexpr float trackVergeFrom = trackEdge - 0.02f;
-constexpr float trackVergeTo = trackEdge + 0.12f;
+// the grassy verge; the dirt turns into the verge's grass from trackVergeFrom
+// to trackVergeTo (the same fraction), give or take the edge's raggedness.
+constexpr float trackEdge = Layout::trackEdge;
+constexpr float trackVergeFrom = Layout::trackVergeFrom;
+constexpr float trackVergeTo = Layout::trackVergeTo;
 } // namespace GroundAtlas
 
 } // namespace assetgen
