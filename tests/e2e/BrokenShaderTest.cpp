@@ -50,9 +50,14 @@ TEST_P(BrokenShadingProgram, IsReportedAndTheRaceGoesOn) {
     // failed compile is told in the file's own lines.
     const std::string errors = game.standardError();
     const std::string path = "resources/" + brokenFile;
-    const bool compileFailure =
-        errors.find("Shader " + path + " failed to compile; the objects drawn with it are left out\n" + path + ":") !=
-        std::string::npos;
+    // The report may name the pieces the stage includes ("Shader <file> (with
+    // <pieces>) failed to compile; ..."); the file's own line follows it.
+    const std::string compileEnd = " failed to compile; the objects drawn with it are left out\n" + path + ":";
+    const size_t reportStart = errors.find("Shader " + path + " ");
+    const size_t reportEnd = reportStart == std::string::npos ? std::string::npos : errors.find('\n', reportStart);
+    const size_t lineEnding = compileEnd.find('\n') + 1; // " failed ... left out\n"
+    const bool compileFailure = reportEnd != std::string::npos && reportEnd + 1 >= reportStart + lineEnding &&
+                                errors.compare(reportEnd + 1 - lineEnding, compileEnd.size(), compileEnd) == 0;
     const bool linkFailure =
         errors.find("Program of resources/shaders/ShadowMapping.vertexshader and " + path +
                     " failed to link; the objects drawn with it are left out\n") != std::string::npos;
