@@ -104,6 +104,9 @@ TEST_F(LoadAheadTest, AFileChangedSinceItWasReadIsNotGiven) {
 }
 
 TEST_F(LoadAheadTest, ReadsNothingAheadUnderATightAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     // Under `ulimit -v` the workers' stacks and arenas would take the room the
     // driver needs: the loaders read every file themselves.
     const std::string path = testsupport::writeInto(folder, "ground.bmp", bmpFile(4, 4));
