@@ -1,9 +1,6 @@
 #include "Material.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include <GL/glew.h>
