@@ -165,6 +165,33 @@ TEST(ModelLevels, KeepTheirErrorWithinBudgetAndTellItTruly) {
     }
 }
 
+// Every model of more than a hundred triangles has a coarser level, faceted
+// ones too (flat-shaded stones, the barn's walls, the tree's foliage): every
+// corner of those has its own face's normal, which the simplifier takes for
+// seams it must keep unless the corners are welded. A coarser level's corners
+// are corners of the full model, normal and texture coordinates included.
+TEST(ModelLevels, EveryModelOfManyTrianglesHasACoarserLevel) {
+    for (const std::string& name : modelNames) {
+        std::vector<glm::vec3> fullPositions, levelPositions, fullNormals, levelNormals;
+        std::vector<glm::vec2> fullUvs, levelUvs;
+        std::vector<ObjGroupRange> groups;
+        ASSERT_TRUE(readObjMesh(modelPath(name), fullPositions, fullUvs, fullNormals)) << name;
+        ASSERT_TRUE(readObjGroups(levelsPathFor(modelPath(name)), levelPositions, levelUvs, levelNormals, groups))
+            << name;
+        if (fullPositions.size() / 3 <= 100)
+            continue;
+        EXPECT_GE(groups.size(), 2u) << name << " has no coarser level";
+        std::set<std::tuple<Point, Point, Point>> fullCorners;
+        for (size_t i = 0; i < fullPositions.size(); ++i)
+            fullCorners.insert({pointOf(fullPositions[i]), pointOf(glm::vec3(fullUvs[i], 0.0f)),
+                                pointOf(fullNormals[i])});
+        for (size_t i = 0; i < levelPositions.size(); ++i)
+            EXPECT_TRUE(fullCorners.count({pointOf(levelPositions[i]), pointOf(glm::vec3(levelUvs[i], 0.0f)),
+                                           pointOf(levelNormals[i])}))
+                << name << ": corner " << i << " of its levels is no corner of the model";
+    }
+}
+
 // A coarser level keeps to the full mesh's box: the culling and the level
 // choice use that box for every level. It may shrink, by no more than its error.
 TEST(ModelLevels, StayWithinTheModelsBoundsByNoMoreThanTheirError) {

@@ -86,6 +86,60 @@ float oneWayDistance(const Mesh& from, const Mesh& to) {
     return largest;
 }
 
+// The same corners welded by position alone: a faceted mesh, whose every
+// corner has its own face's normal, is otherwise all seams to the simplifier,
+// which then can remove nothing.
+struct WeldedMesh {
+    std::vector<glm::vec3> positions;
+    std::vector<unsigned int> indices;  // per corner of the full mesh
+};
+
+WeldedMesh weldedMesh(const IndexedMesh& indexed) {
+    std::vector<glm::vec3> corners;
+    corners.reserve(indexed.indices.size());
+    for (unsigned int index : indexed.indices)
+        corners.push_back(indexed.vertices[index].position);
+    WeldedMesh welded;
+    welded.indices.resize(corners.size());
+    const size_t unique = meshopt_generateVertexRemap(welded.indices.data(), nullptr, corners.size(),
+                                                      corners.data(), corners.size(), sizeof(glm::vec3));
+    welded.positions.resize(unique);
+    meshopt_remapVertexBuffer(welded.positions.data(), corners.data(), corners.size(), sizeof(glm::vec3),
+                              welded.indices.data());
+    return welded;
+}
+
+// A level simplified on the welded positions, given back as corners of the
+// full mesh: each corner takes, of the full mesh's corners at its position,
+// the one whose own normal is nearest the new triangle's, so that a facet
+// keeps its face's normal and texture coordinates.
+Mesh cornersOfWeldedLevel(const IndexedMesh& indexed, const WeldedMesh& welded,
+                          const std::vector<unsigned int>& simplified, size_t count) {
+    std::vector<std::vector<unsigned int>> cornersAt(welded.positions.size());
+    for (size_t corner = 0; corner < welded.indices.size(); ++corner)
+        cornersAt[welded.indices[corner]].push_back(indexed.indices[corner]);
+    Mesh mesh;
+    mesh.vertices.reserve(count);
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        const glm::vec3& a = welded.positions[simplified[i]];
+        const glm::vec3& b = welded.positions[simplified[i + 1]];
+        const glm::vec3& c = welded.positions[simplified[i + 2]];
+        const glm::vec3 cross = glm::cross(b - a, c - a);
+        const float area = glm::length(cross);
+        const glm::vec3 facing = area > 0.0f ? cross / area : glm::vec3(0.0f, 1.0f, 0.0f);
+        for (size_t k = 0; k < 3; ++k) {
+            const std::vector<unsigned int>& candidates = cornersAt[simplified[i + k]];
+            unsigned int best = candidates.front();
+            for (unsigned int candidate : candidates)
+                if (glm::dot(indexed.vertices[candidate].normal, facing) >
+                    glm::dot(indexed.vertices[best].normal, facing))
+                    best = candidate;
+            mesh.vertices.push_back(indexed.vertices[best]);
+        }
+    }
+    return mesh;
+}
+
 } // namespace
 
 float meshSize(const Mesh& mesh) {
@@ -138,30 +192,50 @@ std::vector<MeshLevel> buildLevels(const Mesh& full, bool lockBorder) {
     const unsigned int options = lockBorder ? static_cast<unsigned int>(meshopt_SimplifyLockBorder) : 0u;
     // meshoptimizer measures its error against its own scale of the mesh.
     const float simplifierScale = meshopt_simplifyScale(positions, indexed.vertices.size(), sizeof(MeshVertex));
+    const WeldedMesh welded = weldedMesh(indexed);
     std::vector<unsigned int> simplified(indexed.indices.size());
-    for (const LevelBudget& budget : levelBudgets) {
-        const float allowed = budget.errorShare * size;
-        const size_t target = std::max<size_t>(
-            3, 3 * static_cast<size_t>(budget.triangleShare * static_cast<float>(indexed.indices.size() / 3)));
+    // One level within `allowed` of the full mesh, simplified on the corners
+    // as they are or on the welded positions; false when none saves enough.
+    const auto tryLevel = [&](size_t target, float allowed, bool onWelded) {
+        const float* from = onWelded ? &welded.positions[0].x : positions;
+        const size_t vertexCount = onWelded ? welded.positions.size() : indexed.vertices.size();
+        const size_t stride = onWelded ? sizeof(glm::vec3) : sizeof(MeshVertex);
+        const std::vector<unsigned int>& indices = onWelded ? welded.indices : indexed.indices;
         // The simplifier's own error only estimates the distance: what it
         // makes is measured, and simplified less while that is too far.
         float simplifierError = simplifierScale > 0.0f ? allowed / simplifierScale : 0.0f;
         for (int attempt = 0; attempt < 6; ++attempt, simplifierError *= 0.5f) {
-            const size_t count = meshopt_simplify(simplified.data(), indexed.indices.data(), indexed.indices.size(),
-                                                  positions, indexed.vertices.size(), sizeof(MeshVertex), target,
-                                                  simplifierError, options, nullptr);
+            const size_t count = meshopt_simplify(simplified.data(), indices.data(), indices.size(), from,
+                                                  vertexCount, stride, target, simplifierError, options, nullptr);
             const size_t previous = levels.back().mesh.vertices.size();
             // A level that saves little is not worth a draw of its own.
             if (count == 0 || 4 * count > 3 * previous)
-                break;
-            Mesh level = unindexed(indexed.vertices, simplified, count);
+                return false;
+            Mesh level = onWelded ? cornersOfWeldedLevel(indexed, welded, simplified, count)
+                                  : unindexed(indexed.vertices, simplified, count);
             const float error = surfaceDistance(full, level);
             if (error <= allowed) {
                 levels.push_back({std::move(level), error});
-                break;
+                return true;
             }
         }
-    }
+        return false;
+    };
+    const auto tryEveryBudget = [&](bool onWelded) {
+        for (const LevelBudget& budget : levelBudgets) {
+            const float allowed = budget.errorShare * size;
+            const size_t target = std::max<size_t>(
+                3, 3 * static_cast<size_t>(budget.triangleShare * static_cast<float>(indexed.indices.size() / 3)));
+            tryLevel(target, allowed, onWelded);
+        }
+    };
+    tryEveryBudget(false);
+    // Welding gives up the texture's seams (a triangle across one stretches
+    // the texture between its charts), so only a mesh that the seams leave
+    // without any coarser level is welded: a faceted one. The ground's chunks
+    // keep their locked borders.
+    if (levels.size() == 1 && !lockBorder)
+        tryEveryBudget(true);
     return levels;
 }
 

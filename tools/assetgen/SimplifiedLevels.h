@@ -35,7 +35,8 @@ float meshSize(const Mesh& mesh);
 // lies within the full mesh's bounds. With `lockBorder` the vertices of the
 // mesh's open edges, and so the open edges themselves, stay as they are:
 // meshes that meet along those edges meet at every level. The same mesh gives
-// the same levels on every run.
+// the same levels on every run. A faceted mesh, which keeps no level with its
+// seams, is simplified with its corners welded by position.
 std::vector<MeshLevel> buildLevels(const Mesh& full, bool lockBorder);
 
 // The distance from p to the triangle abc (its closest point, edges included).
