@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "CameraManager.h"
+#include "DeferredWool.h"
 #include "FatalError.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
@@ -55,6 +56,9 @@ unsigned int minFilter = GL_LINEAR;
 unsigned int magFilter = GL_LINEAR;
 
 namespace {
+// The frame's held-back wool, kept so that its storage is reused.
+DeferredWool deferredWool;
+
 // Clears colour and depth (and the stencil when asked) of the part of a view
 // that its render scale draws into; nothing else of the target is shown.
 void clearDrawArea(FrameBuffer& target, bool stencil) {
@@ -134,6 +138,9 @@ void renderPlayerViews(const SceneDrawing& scene) {
     glPolygonOffset(0.0f, 0.0f);
     // Every view shades the round casters' shadows where they stand now.
     refreshRoundCasters();
+    // Below full scale the wool waits until every view holds its opaque
+    // picture (DeferredWool); at full scale each view is drawn whole in turn.
+    DeferredWool* heldWool = DeferredWool::deferredAt(cameraManager.getRenderScale()) ? &deferredWool : nullptr;
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
@@ -156,9 +163,18 @@ void renderPlayerViews(const SceneDrawing& scene) {
             view.frameBuffer->bind();
             scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
-        const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared);
+        const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared, heldWool);
         scene.playerView(player);
+        // The sheep's light volumes go to the driver's threads right behind
+        // the first view's opaque work, while the next views are prepared.
+        if (heldWool)
+            heldWool->fillLights();
     }
+    if (!heldWool)
+        return;
+    for (int player = 0; player < launchSettings.playerCount; ++player)
+        heldWool->drawView(player);
+    heldWool->clear();
 }
 
 } // namespace Brisvane

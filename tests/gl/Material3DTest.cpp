@@ -498,8 +498,9 @@ private:
 } // namespace
 
 // Below full scale every view of a sheep reads the one light the first view
-// filled: no light slices, and no fill again until the sheep moves or the
-// light turns. At full scale the light slices take turns with the eye slices.
+// filled: no light slices, no eye buffer to composite (the slices go over the
+// view), and no fill again until the sheep moves or the light turns. At full
+// scale the light slices take turns with the eye slices.
 TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
     addView(cameraAt({-1.2f, 1.2f, 1.0f}, {0, 0, 0}), projection());
     ObservedFur fur(0);
@@ -516,7 +517,7 @@ TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
         drawBothViews(sheepModel);
         EXPECT_EQ(fur.lightSlices, 0);
         EXPECT_FALSE(fur.eyeSlices.empty());
-        EXPECT_EQ(fur.compositions.size(), 2u);
+        EXPECT_TRUE(fur.compositions.empty()) << "the slices go straight over the views";
         EXPECT_EQ(fur.lightFills(), 1u) << "one fill for both views";
         drawBothViews(sheepModel); // the next frame, nothing moved
         EXPECT_EQ(fur.lightFills(), 1u);
