@@ -1,5 +1,6 @@
 #include "DeferredWool.h"
 
+#include "FrameRenderState.h"
 #include "Material3D.h"
 
 namespace Brisvane {
@@ -12,15 +13,12 @@ constexpr size_t reservedDraws = 64;
 
 DeferredWool::DeferredWool() { draws.reserve(reservedDraws); }
 
-bool DeferredWool::deferredAt(float renderScale) { return sharesFleeceLight(renderScale); }
+bool DeferredWool::deferredAt(float renderScale) {
+    return frameRenderState.shortcuts.heldBackWool && sharesFleeceLight(renderScale);
+}
 
 void DeferredWool::add(Material3D& wool, int player, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
     draws.push_back({&wool, player, M, V, P});
-}
-
-void DeferredWool::fillLights() {
-    for (; lightsFilled < draws.size(); ++lightsFilled)
-        draws[lightsFilled].wool->fillSharedLight(draws[lightsFilled].M);
 }
 
 void DeferredWool::drawView(int player) {
@@ -31,7 +29,6 @@ void DeferredWool::drawView(int player) {
 
 void DeferredWool::clear() {
     draws.clear();
-    lightsFilled = 0;
 }
 
 } // namespace Brisvane

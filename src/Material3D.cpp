@@ -320,12 +320,14 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         return;
     }
     const EngineStateAfterWool restore;
-    if (wool.sharedLight) {
-        // The first view that shows the sheep this frame fills its light (if
-        // the pass has not already); the others find it filled. Lit by it,
-        // the slices can go in any order, so they go back to front straight
-        // over the view: no eye buffer, nothing read back.
+    // The first view that shows the sheep this frame fills its light (if
+    // the pass has not already); the others find it filled.
+    if (wool.sharedLight)
         fillSharedLight(M);
+    // Lit by it, the slices can go in any order: back to front straight over
+    // the view, there is no eye buffer to clear, fill and read back.
+    wool.overView = wool.sharedLight && frameRenderState.shortcuts.heldBackWool;
+    if (wool.overView) {
         wool.target = view.frameBuffer.get();
         useWoolDepthAndFaces();
         drawSlices(wool);
@@ -338,6 +340,21 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
     compositeFur(*view.frameBuffer, wool.furRegion);
 }
 
+bool Material3D::seenByAnyView(const glm::mat4& M) {
+    const glm::vec3 centre(M[3]);
+    const float reach = frameRenderState.shortcuts.tightFurSlices ? fleeceReach(M) : sliceCubeReach;
+    const size_t drawn = std::min(cameraManager.views.size(), static_cast<size_t>(std::max(launchSettings.playerCount, 0)));
+    for (size_t i = 0; i < drawn; ++i) {
+        const PlayerView& view = cameraManager.views[i];
+        const FrameBuffer& target = *view.frameBuffer;
+        if (!projectedPixelBounds(view.projectionMatrix * view.viewMatrix, centre, reach, target.drawWidth,
+                                  target.drawHeight, furRegionMargin)
+                 .empty())
+            return true;
+    }
+    return false;
+}
+
 bool Material3D::usesSharedLight() const {
     // Without its programs or its volume the shared light gives way to the
     // light slices.
@@ -345,7 +362,7 @@ bool Material3D::usesSharedLight() const {
 }
 
 void Material3D::fillSharedLight(const glm::mat4& M) {
-    if (!volumeTexture || !usesSharedLight())
+    if (!volumeTexture || !usesSharedLight() || (cullingEnabled && !seenByAnyView(M)))
         return;
     glm::mat4 worldToCube = glm::inverse(M);
     for (int row = 0; row < 3; ++row)
@@ -414,8 +431,8 @@ void Material3D::drawSlices(const WoolDraw& wool) {
     if (wool.sharedLight) {
         PassTimer timer(FramePass::WoolEyeSlices);
         // Over the view the slices go back to front: the stack's order for a
-        // positive sign, else the reverse.
-        const bool backToFront = wool.slicing.sign > 0.0f;
+        // positive sign, else the reverse. The eye buffer takes the stack's order.
+        const bool backToFront = !wool.overView || wool.slicing.sign > 0.0f;
         for (size_t i = 0; i < slices.size(); ++i) {
             const PlacedSlice slice = placeSlice(slices[backToFront ? i : slices.size() - 1 - i], wool);
             drawEyeSlice(slice.model, slice.eyeRegion, wool);
@@ -484,7 +501,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
 
     if (furBlending) {
         // Straight over the view the slices keep its alpha.
-        const BlendFactors blend = wool.sharedLight ? BlendFactors{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE}
+        const BlendFactors blend = wool.overView ? BlendFactors{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE}
                                                     : eyeSliceBlend(wool.slicing.sign);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(blend.sourceColour, blend.destinationColour, blend.sourceAlpha,

@@ -116,7 +116,8 @@ struct WoolDraw {
     int lightSize = 0;                 // the side of the light buffer's draw area
     size_t lightGroup = 1;             // slices the light buffer takes at once (lightGroupSize)
     bool sharedLight = false;          // the eye slices read the sheep's light volume; no light slices
-    FrameBuffer* target = nullptr;     // where the eye slices go: the eye buffer, or with the shared light the view
+    bool overView = false;             // the eye slices go back to front straight over the view (heldBackWool)
+    FrameBuffer* target = nullptr;     // where the eye slices go: the eye buffer or the view
     SliceSetup slicing;
     glm::mat4 lightView{1.0f}, lightProjection{1.0f}; // the fur's own light frame (furLightView)
 };
@@ -152,9 +153,10 @@ public:
     // Sets the volume texture's filters (no reload).
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
     // Below full render scale, fills the sheep's light volume for the sheep
-    // drawn with model matrix M, unless it holds that already: the pass does
-    // it ahead of the wool's draws, so that the driver has it done before
-    // the slices read it. Does nothing at full scale or without a volume.
+    // drawn with model matrix M, unless it holds that already or (with
+    // culling) no view shows the sheep: the pass does it ahead of the views,
+    // so that the driver has it done before the slices read it. Does nothing
+    // at full scale or without a volume.
     void fillSharedLight(const glm::mat4& M);
 
 protected:
@@ -183,6 +185,8 @@ private:
     // Whether this draw's slices read the sheep's light volume: below full
     // scale, with its program and its volume in working order.
     bool usesSharedLight() const;
+    // Whether the fur region of the sheep drawn with M touches any drawn view.
+    static bool seenByAnyView(const glm::mat4& M);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
                                  float samplingRate, const glm::mat4& lightPV);
     // Makes the eye buffer `size` texels large, the size of the views' targets,

@@ -141,6 +141,8 @@ void renderPlayerViews(const SceneDrawing& scene) {
     // Below full scale the wool waits until every view holds its opaque
     // picture (DeferredWool); at full scale each view is drawn whole in turn.
     DeferredWool* heldWool = DeferredWool::deferredAt(cameraManager.getRenderScale()) ? &deferredWool : nullptr;
+    if (heldWool && scene.sharedViewWork)
+        scene.sharedViewWork();
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
@@ -165,10 +167,6 @@ void renderPlayerViews(const SceneDrawing& scene) {
         }
         const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared, heldWool);
         scene.playerView(player);
-        // The sheep's light volumes go to the driver's threads right behind
-        // the first view's opaque work, while the next views are prepared.
-        if (heldWool)
-            heldWool->fillLights();
     }
     if (!heldWool)
         return;
