@@ -5,6 +5,7 @@
 #include "CameraManager.h"
 #include "DeferredWool.h"
 #include "FatalError.h"
+#include "FleeceLight.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
@@ -141,8 +142,11 @@ void renderPlayerViews(const SceneDrawing& scene) {
     // Below full scale the wool waits until every view holds its opaque
     // picture (DeferredWool); at full scale each view is drawn whole in turn.
     DeferredWool* heldWool = DeferredWool::deferredAt(cameraManager.getRenderScale()) ? &deferredWool : nullptr;
-    if (heldWool && scene.sharedViewWork)
+    if (heldWool && scene.sharedViewWork) {
+        // All sheep's light volumes go to the driver together, a target per pass.
+        const FleeceLight::FillBatch fills;
         scene.sharedViewWork();
+    }
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
