@@ -229,7 +229,8 @@ void FleeceLight::update(const glm::mat4& worldToCube, float reach, const glm::m
     const PendingFill fill{slot, worldToCube * glm::inverse(toBox), stepLength * 2.0f * referenceSamplingRate, &volume};
     // A batch holds one fill per slot, the latest: the storage never grows in a frame.
     auto& pending = shared->pending;
-    const auto held = std::find_if(pending.begin(), pending.end(), [&](const PendingFill& f) { return f.slot == slot; });
+    const auto held =
+        std::find_if(pending.begin(), pending.end(), [&](const PendingFill& f) { return f.slot == slot; });
     if (held != pending.end())
         *held = fill;
     else

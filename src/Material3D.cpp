@@ -343,7 +343,8 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
 bool Material3D::seenByAnyView(const glm::mat4& M) {
     const glm::vec3 centre(M[3]);
     const float reach = frameRenderState.shortcuts.tightFurSlices ? fleeceReach(M) : sliceCubeReach;
-    const size_t drawn = std::min(cameraManager.views.size(), static_cast<size_t>(std::max(launchSettings.playerCount, 0)));
+    const size_t players = static_cast<size_t>(std::max(launchSettings.playerCount, 0));
+    const size_t drawn = std::min(cameraManager.views.size(), players);
     for (size_t i = 0; i < drawn; ++i) {
         const PlayerView& view = cameraManager.views[i];
         const FrameBuffer& target = *view.frameBuffer;

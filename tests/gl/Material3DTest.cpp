@@ -710,3 +710,41 @@ TEST_F(FurScene, WoolOverTheViewMatchesTheEyeBufferComposition) {
         EXPECT_LE(d.mean, allowedOverViewMean) << "seen from " << eye.x << ", " << eye.y << ", " << eye.z;
     }
 }
+
+// All sheep's light volumes lie in one texture, filled together in a batch:
+// a sheep whose volume is not the texture's first, filled beside another
+// sheep's (placed elsewhere, with another fleece), reads its own light: its
+// wool looks as it does with the texture to itself, but for the filter's
+// rounding.
+TEST_F(FurScene, SheepSharingTheLightTextureEachReadTheirOwn) {
+    viewFrom({0.0f, 0.6f, 2.2f});
+    const WoolDrawnAtScale lower(0.5f);
+    // The volume is made from random numbers: both draws read this one.
+    const auto fleece = std::make_shared<Texture3D>(0);
+    Picture alone;
+    {
+        ObservedFur fur;
+        fur.setVolumeTexture(fleece);
+        drawFur(fur);
+        alone = viewPicture(0);
+    }
+    cameraManager.views[0].frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+    ObservedFur other(1);
+    ObservedFur fur; // the texture's second volume
+    fur.setVolumeTexture(fleece);
+    {
+        const FleeceLight::FillBatch batch;
+        other.fillSharedLight(glm::translate(glm::mat4(1.0f), glm::vec3(0.3f, 0.0f, 0.0f)) * sheepModel);
+        fur.fillSharedLight(sheepModel);
+        EXPECT_EQ(fur.lightFills(), 1u);
+    }
+    drawFur(fur);
+    EXPECT_EQ(fur.lightFills(), 1u) << "filled by the batch";
+    EXPECT_EQ(other.lightFills(), 1u);
+    const Picture beside = viewPicture(0);
+    int largest = 0;
+    for (size_t i = 0; i < alone.rgba.size(); ++i)
+        if (i % 4 != 3)
+            largest = std::max(largest, std::abs(alone.rgba[i] - beside.rgba[i]));
+    EXPECT_LE(largest, 1);
+}
