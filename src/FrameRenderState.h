@@ -25,12 +25,19 @@ struct RenderShortcuts {
     // A mesh's runs of triangles that lie wholly outside a view are not
     // drawn (the vertex count still counts the whole mesh).
     bool culledMeshRuns = true;
+    // Below full render scale, where the wool is lit by its sheep's light
+    // volume: the volumes are filled before the first view, the wool waits
+    // until every view holds its opaque picture, and its slices go back to
+    // front straight over the view instead of through an eye buffer and a
+    // composition, so that nothing drawn this frame is read back before the
+    // window's composition.
+    bool heldBackWool = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
         off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
-            off.copiedComposition = off.culledMeshRuns = false;
+            off.copiedComposition = off.culledMeshRuns = off.heldBackWool = false;
         return off;
     }
 };

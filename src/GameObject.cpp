@@ -7,6 +7,7 @@
 #include "FrameBuffer.h"
 #include "IGameManager.h"
 #include "IMaterial.h"
+#include "Material3D.h"
 #include "RenderPasses.h"
 #include "Transform.h"
 
@@ -148,9 +149,23 @@ void drawPlayerView(int player) {
 }
 
 bool isViewCoveredByGame(int player) { return gameManager && gameManager->coversView(player); }
+
+// The wool's light volumes of a subtree's visible sheep, for where they stand now.
+void fillWoolLights(GameObject& object) {
+    for (GameObject* child : object.getChildren())
+        fillWoolLights(*child);
+    if (auto* wool = dynamic_cast<Material3D*>(object.getMaterial()); wool && object.visible)
+        wool->fillSharedLight(object.getWorldMatrix());
+}
+
+void fillSceneWoolLights() {
+    for (GameObject* object : gameObjects)
+        fillWoolLights(*object);
+}
 } // namespace
 
-const SceneDrawing gameObjectScene{drawShadowCasters, drawOpaqueDepth, drawPlayerView, isViewCoveredByGame};
+const SceneDrawing gameObjectScene{drawShadowCasters, drawOpaqueDepth, drawPlayerView, isViewCoveredByGame,
+                                   fillSceneWoolLights};
 
 void applyTextureFilters() {
     for (GameObject* object : gameObjects)

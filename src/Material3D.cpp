@@ -9,6 +9,7 @@
 #include <glm/matrix.hpp>
 
 #include "CameraManager.h"
+#include "DeferredWool.h"
 #include "Engine.h"
 #include "FleeceLight.h"
 #include "FrameBuffer.h"
@@ -17,6 +18,7 @@
 #include "ITexture.h"
 #include "LaunchSettings.h"
 #include "ModelData.h"
+#include "PassFlags.h"
 #include "RenderPasses.h"
 #include "RenderTexture.h"
 #include "ResourceCache.h"
@@ -304,30 +306,70 @@ void Material3D::draw(int player, const glm::mat4& M, const glm::mat4& V, const 
         sizeEyeBuffer(view.colourTexture->width, view.colourTexture->height);
 
     WoolDraw wool = planDraw(view, M, V, P);
-    // Without its programs or its volume the shared light gives way to the
-    // light slices.
-    wool.sharedLight = sharesFleeceLight(cameraManager.getRenderScale()) && sharedLightProgram->linked() &&
-                       fleeceLight->usable();
+    wool.sharedLight = usesSharedLight();
     // Slice pixels outside the fleece get no colour and no opacity, so the
     // eye buffer stays (0, 0, 0, 1) there, which the composition leaves the
     // view unchanged by: the work is confined to the fur region, and a sheep
     // out of sight is skipped.
     if (cullingEnabled && wool.furRegion.empty())
         return;
-    const EngineStateAfterWool restore;
-    // The first view that shows the sheep this frame fills its light; the
-    // others find it filled.
-    if (wool.sharedLight) {
-        glm::mat4 worldToCube = glm::inverse(M);
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column)
-                worldToCube[column][row] /= volumeExtent;
-        fleeceLight->update(worldToCube, wool.fleeceReach, wool.lightView, *volumeTexture);
+    // The pass may hold the wool back until every view has its opaque
+    // picture (DeferredWool): it then draws it with this same call.
+    if (DeferredWool* later = passFlags().deferredWool; later && wool.sharedLight) {
+        later->add(*this, player, M, V, P);
+        return;
     }
+    const EngineStateAfterWool restore;
+    // The first view that shows the sheep this frame fills its light (if
+    // the pass has not already); the others find it filled.
+    if (wool.sharedLight)
+        fillSharedLight(M);
+    // Lit by it, the slices can go in any order: back to front straight over
+    // the view, there is no eye buffer to clear, fill and read back.
+    wool.overView = wool.sharedLight && frameRenderState.shortcuts.heldBackWool;
+    if (wool.overView) {
+        wool.target = view.frameBuffer.get();
+        useWoolDepthAndFaces();
+        drawSlices(wool);
+        return;
+    }
+    wool.target = eyeBuffer.get();
     prepareBuffers(view, wool);
     useWoolDepthAndFaces();
     drawSlices(wool);
     compositeFur(*view.frameBuffer, wool.furRegion);
+}
+
+bool Material3D::seenByAnyView(const glm::mat4& M) {
+    const glm::vec3 centre(M[3]);
+    const float reach = frameRenderState.shortcuts.tightFurSlices ? fleeceReach(M) : sliceCubeReach;
+    const size_t players = static_cast<size_t>(std::max(launchSettings.playerCount, 0));
+    const size_t drawn = std::min(cameraManager.views.size(), players);
+    for (size_t i = 0; i < drawn; ++i) {
+        const PlayerView& view = cameraManager.views[i];
+        const FrameBuffer& target = *view.frameBuffer;
+        if (!projectedPixelBounds(view.projectionMatrix * view.viewMatrix, centre, reach, target.drawWidth,
+                                  target.drawHeight, furRegionMargin)
+                 .empty())
+            return true;
+    }
+    return false;
+}
+
+bool Material3D::usesSharedLight() const {
+    // Without its programs or its volume the shared light gives way to the
+    // light slices.
+    return sharesFleeceLight(cameraManager.getRenderScale()) && sharedLightProgram->linked() && fleeceLight->usable();
+}
+
+void Material3D::fillSharedLight(const glm::mat4& M) {
+    if (!volumeTexture || !usesSharedLight() || (cullingEnabled && !seenByAnyView(M)))
+        return;
+    glm::mat4 worldToCube = glm::inverse(M);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            worldToCube[column][row] /= volumeExtent;
+    fleeceLight->update(worldToCube, fleeceReach(M), furLightView(glm::vec3(M[3]), lightDirection), *volumeTexture);
 }
 
 WoolDraw Material3D::planDraw(const PlayerView& view, const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
@@ -389,8 +431,11 @@ void Material3D::drawSlices(const WoolDraw& wool) {
     // fences each slice, which each change of buffer makes wait anyway).
     if (wool.sharedLight) {
         PassTimer timer(FramePass::WoolEyeSlices);
-        for (float z : slices) {
-            const PlacedSlice slice = placeSlice(z, wool);
+        // Over the view the slices go back to front: the stack's order for a
+        // positive sign, else the reverse. The eye buffer takes the stack's order.
+        const bool backToFront = !wool.overView || wool.slicing.sign > 0.0f;
+        for (size_t i = 0; i < slices.size(); ++i) {
+            const PlacedSlice slice = placeSlice(slices[backToFront ? i : slices.size() - 1 - i], wool);
             drawEyeSlice(slice.model, slice.eyeRegion, wool);
         }
         return;
@@ -456,7 +501,9 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
     setSliceUniforms(at, sliceModel, wool.M, wool.slicing.samplingRate, lightPV);
 
     if (furBlending) {
-        const BlendFactors blend = eyeSliceBlend(wool.slicing.sign);
+        // Straight over the view the slices keep its alpha.
+        const BlendFactors blend = wool.overView ? BlendFactors{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE}
+                                                    : eyeSliceBlend(wool.slicing.sign);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(blend.sourceColour, blend.destinationColour, blend.sourceAlpha,
                             blend.destinationAlpha);
@@ -482,7 +529,7 @@ void Material3D::drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& regi
         glUniform1i(at.lightTexture, 1);
     }
     glUniform3f(at.lightColor, lightColor.r, lightColor.g, lightColor.b);
-    eyeBuffer->bind();
+    wool.target->bind();
     glEnable(GL_SCISSOR_TEST);
     setScissor(region);
 

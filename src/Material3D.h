@@ -116,6 +116,8 @@ struct WoolDraw {
     int lightSize = 0;                 // the side of the light buffer's draw area
     size_t lightGroup = 1;             // slices the light buffer takes at once (lightGroupSize)
     bool sharedLight = false;          // the eye slices read the sheep's light volume; no light slices
+    bool overView = false;             // the eye slices go back to front straight over the view (heldBackWool)
+    FrameBuffer* target = nullptr;     // where the eye slices go: the eye buffer or the view
     SliceSetup slicing;
     glm::mat4 lightView{1.0f}, lightProjection{1.0f}; // the fur's own light frame (furLightView)
 };
@@ -125,7 +127,8 @@ struct WoolDraw {
 // light buffer (which accumulates the light the slices absorb); the eye buffer
 // is finally blended over the player's view. Below full render scale the
 // light comes from the sheep's light volume instead, filled once for all
-// views, and the slices go into the eye buffer alone.
+// views, and the slices go back to front straight over the view: no light
+// slices, no eye buffer and no composition.
 class Material3D : public IMaterial {
 public:
     // Builds the programs, the slice quad, the light buffer (256 x 256), the
@@ -149,11 +152,18 @@ public:
     void drawShadow(const glm::mat4& M, const glm::mat4& lightView, const glm::mat4& lightProjection) override;
     // Sets the volume texture's filters (no reload).
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
+    // Below full render scale, fills the sheep's light volume for the sheep
+    // drawn with model matrix M, unless it holds that already or (with
+    // culling) no view shows the sheep: the pass does it ahead of the views,
+    // so that the driver has it done before the slices read it. Does nothing
+    // at full scale or without a volume.
+    void fillSharedLight(const glm::mat4& M);
 
 protected:
-    // One slice (placed by `sliceModel`) into the eye buffer, within `region`
-    // of it, blended by the slicing sign, lit from the light buffer or the
-    // shared light volume. Leaves its blending and scissor on.
+    // One slice (placed by `sliceModel`) into the wool's target (the eye
+    // buffer, blended by the slicing sign, lit from the light buffer; or the
+    // view, blended over it, lit from the shared light volume), within
+    // `region` of it. Leaves its blending and scissor on.
     virtual void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool);
     // The same slice into the light buffer, within `region`, absorbing light.
     // Leaves its blending and scissor on.
@@ -172,6 +182,11 @@ private:
             lightDepthShare = -1, lightLead = -1;
     };
     static Locations lookUp(const Shader& program);
+    // Whether this draw's slices read the sheep's light volume: below full
+    // scale, with its program and its volume in working order.
+    bool usesSharedLight() const;
+    // Whether the fur region of the sheep drawn with M touches any drawn view.
+    static bool seenByAnyView(const glm::mat4& M);
     static void setSliceUniforms(const Locations& at, const glm::mat4& sliceModel, const glm::mat4& M,
                                  float samplingRate, const glm::mat4& lightPV);
     // Makes the eye buffer `size` texels large, the size of the views' targets,
@@ -185,8 +200,8 @@ private:
     // areas and clears them: the light buffer to the light's colour, the eye
     // buffer around the fur region to no colour and full transmittance.
     void prepareBuffers(PlayerView& view, const WoolDraw& wool);
-    // Draws the stack of slices into both buffers, or with a shared light
-    // into the eye buffer only; compositeFur follows.
+    // Draws the stack of slices into both buffers (compositeFur follows),
+    // or with a shared light back to front over the view.
     void drawSlices(const WoolDraw& wool);
 
     std::shared_ptr<Shader> volumeProgram;

@@ -12,9 +12,10 @@ PassFlagsScope::PassFlagsScope(const PassFlags& flags) : previous(currentFlags) 
 
 PassFlagsScope::~PassFlagsScope() { currentFlags = previous; }
 
-PassFlagsScope PassFlagsScope::viewPass(bool depthPrepared) {
+PassFlagsScope PassFlagsScope::viewPass(bool depthPrepared, DeferredWool* deferredWool) {
     PassFlags flags;
     flags.viewDepthPrepared = depthPrepared;
+    flags.deferredWool = deferredWool;
     return PassFlagsScope(flags);
 }
 

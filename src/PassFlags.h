@@ -2,6 +2,7 @@
 
 namespace Brisvane {
 
+class DeferredWool;
 class ShadowCache;
 
 // What the pass being drawn tells the materials it draws through. The flags
@@ -14,6 +15,9 @@ struct PassFlags {
     // Set while the shadow pass walks the objects with the shadow cache in
     // use: materials hand their casters to it instead of drawing them at once.
     ShadowCache* shadowCasterCollector = nullptr;
+    // Set while a view's opaque picture is drawn with its wool held back:
+    // the wool hands its draw to it instead of drawing at once.
+    DeferredWool* deferredWool = nullptr;
 };
 
 // The flags of the pass being drawn; all clear outside the passes.
@@ -22,8 +26,9 @@ const PassFlags& passFlags();
 // Sets the pass flags from its construction to its destruction.
 class PassFlagsScope {
 public:
-    // A view pass: whether the view already holds its opaque depth.
-    static PassFlagsScope viewPass(bool depthPrepared);
+    // A view pass: whether the view already holds its opaque depth, and
+    // where its wool goes to be drawn later (null: drawn at once).
+    static PassFlagsScope viewPass(bool depthPrepared, DeferredWool* deferredWool = nullptr);
     // A shadow pass whose casters go to `collector` instead of being drawn.
     static PassFlagsScope shadowPass(ShadowCache* collector);
     // Puts back the flags that held before the scope.

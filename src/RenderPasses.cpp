@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include "CameraManager.h"
+#include "DeferredWool.h"
 #include "FatalError.h"
+#include "FleeceLight.h"
 #include "FrameBuffer.h"
 #include "FrameProfiler.h"
 #include "LaunchSettings.h"
@@ -55,6 +57,9 @@ unsigned int minFilter = GL_LINEAR;
 unsigned int magFilter = GL_LINEAR;
 
 namespace {
+// The frame's held-back wool, kept so that its storage is reused.
+DeferredWool deferredWool;
+
 // Clears colour and depth (and the stencil when asked) of the part of a view
 // that its render scale draws into; nothing else of the target is shown.
 void clearDrawArea(FrameBuffer& target, bool stencil) {
@@ -134,6 +139,14 @@ void renderPlayerViews(const SceneDrawing& scene) {
     glPolygonOffset(0.0f, 0.0f);
     // Every view shades the round casters' shadows where they stand now.
     refreshRoundCasters();
+    // Below full scale the wool waits until every view holds its opaque
+    // picture (DeferredWool); at full scale each view is drawn whole in turn.
+    DeferredWool* heldWool = DeferredWool::deferredAt(cameraManager.getRenderScale()) ? &deferredWool : nullptr;
+    if (heldWool && scene.sharedViewWork) {
+        // All sheep's light volumes go to the driver together, a target per pass.
+        const FleeceLight::FillBatch fills;
+        scene.sharedViewWork();
+    }
     for (int player = 0; player < launchSettings.playerCount; ++player) {
         if (static_cast<size_t>(player) >= cameraManager.views.size())
             continue;
@@ -156,9 +169,14 @@ void renderPlayerViews(const SceneDrawing& scene) {
             view.frameBuffer->bind();
             scene.opaqueDepth(view.viewMatrix, view.projectionMatrix);
         }
-        const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared);
+        const PassFlagsScope viewPass = PassFlagsScope::viewPass(depthPrepared, heldWool);
         scene.playerView(player);
     }
+    if (!heldWool)
+        return;
+    for (int player = 0; player < launchSettings.playerCount; ++player)
+        heldWool->drawView(player);
+    heldWool->clear();
 }
 
 } // namespace Brisvane

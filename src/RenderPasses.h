@@ -65,6 +65,10 @@ struct SceneDrawing {
     // the pass (the game's place images), so that the scene beneath need not
     // be drawn; null: no view is covered.
     bool (*viewCovered)(int player) = nullptr;
+    // Work that every view's pass reads and that needs no view, done before
+    // the first view below full scale (the wool's light volumes), so that
+    // the driver has it done by the time the views read it; null: none.
+    void (*sharedViewWork)() = nullptr;
 };
 
 // Clears the shadow map and draws the scene's shadow casters into it, with a

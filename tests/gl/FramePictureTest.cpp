@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "CameraManager.h"
 #include "Engine.h"
 #include "HBGameManager.h"
 #include "Pixels.h"
@@ -100,6 +101,50 @@ TEST_P(FramePicture, FinishedPlayerShowsItsPlace) {
     testsupport::playFrames(2, frameSeconds);
     ASSERT_TRUE(testsupport::finishFirstPlayer(game)) << "the sheep in the finish area was not ranked";
     expectSamePicture("finished");
+}
+
+// Below full scale the wool is held back until every view holds its opaque
+// picture and drawn straight over the view (RenderShortcuts::heldBackWool).
+// Against the frame drawn in turn, view by view, through the eye buffers:
+// the wool's rim differs by the rounding of its many faint slices, and where
+// a body or legs drawn after another sheep's wool covered it in front, the
+// wool now shows. Limits: at most 0.1 % of the window's pixels differ by
+// more than 8 of 255 (seen: up to 0.03 %), and the mean difference over the
+// whole window stays below 0.1 (seen: up to 0.02; the wool missing from one
+// view alone makes it several times that).
+TEST_P(FramePicture, BelowFullScaleHeldBackWoolKeepsThePicture) {
+    testsupport::playFrames(2, frameSeconds);
+    ASSERT_TRUE(testsupport::placeSheepOnRoute(game, 0.45f, 12.0f));
+    testsupport::playFrames(20, frameSeconds);
+    for (float scale : {0.5f, 0.25f}) {
+        Brisvane::cameraManager.setRenderScale(scale);
+        Brisvane::RenderShortcuts inTurn;
+        inTurn.heldBackWool = false;
+        const Picture held = testsupport::drawnWindow(windowWidth, windowHeight);
+        Brisvane::frameRenderState.shortcuts = inTurn;
+        const Picture turn = testsupport::drawnWindow(windowWidth, windowHeight);
+        Brisvane::frameRenderState.shortcuts = Brisvane::RenderShortcuts{};
+        Brisvane::cameraManager.setRenderScale(1.0f);
+        const std::string name = "frame_" + std::to_string(GetParam()) + "p_scale" + std::to_string(int(scale * 100));
+        testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_held_wool.png", held);
+        testsupport::writePng(testsupport::screenshotFolder() + "/" + name + "_wool_in_turn.png", turn);
+        int clearlyDiffering = 0;
+        double sum = 0.0;
+        for (int y = 0; y < held.height; ++y)
+            for (int x = 0; x < held.width; ++x) {
+                int largest = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(held.at(x, y, c) - turn.at(x, y, c));
+                    largest = std::max(largest, d);
+                    sum += d;
+                }
+                clearlyDiffering += largest > 8 ? 1 : 0;
+            }
+        const double mean = sum / (3.0 * held.width * held.height);
+        std::cout << name << ": " << clearlyDiffering << " pixels differ by more than 8, mean " << mean << std::endl;
+        EXPECT_LE(clearlyDiffering, held.width * held.height / 1000) << "scale " << scale;
+        EXPECT_LT(mean, 0.1) << "scale " << scale;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, FramePicture, ::testing::Values(1, 4),

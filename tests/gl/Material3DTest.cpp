@@ -498,8 +498,9 @@ private:
 } // namespace
 
 // Below full scale every view of a sheep reads the one light the first view
-// filled: no light slices, and no fill again until the sheep moves or the
-// light turns. At full scale the light slices take turns with the eye slices.
+// filled: no light slices, no eye buffer to composite (the slices go over the
+// view), and no fill again until the sheep moves or the light turns. At full
+// scale the light slices take turns with the eye slices.
 TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
     addView(cameraAt({-1.2f, 1.2f, 1.0f}, {0, 0, 0}), projection());
     ObservedFur fur(0);
@@ -516,7 +517,7 @@ TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
         drawBothViews(sheepModel);
         EXPECT_EQ(fur.lightSlices, 0);
         EXPECT_FALSE(fur.eyeSlices.empty());
-        EXPECT_EQ(fur.compositions.size(), 2u);
+        EXPECT_TRUE(fur.compositions.empty()) << "the slices go straight over the views";
         EXPECT_EQ(fur.lightFills(), 1u) << "one fill for both views";
         drawBothViews(sheepModel); // the next frame, nothing moved
         EXPECT_EQ(fur.lightFills(), 1u);
@@ -527,10 +528,21 @@ TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
         EXPECT_EQ(fur.lightFills(), 3u) << "the light turned";
         useGameLight();
     }
+    {
+        // Without the shortcut the shared light's slices go through the eye buffer.
+        frameRenderState.shortcuts.heldBackWool = false;
+        const WoolDrawnAtScale lower(0.5f);
+        drawBothViews(sheepModel);
+        frameRenderState.shortcuts.heldBackWool = true;
+        EXPECT_EQ(fur.compositions.size(), 2u) << "one composition per view";
+        EXPECT_EQ(fur.lightSlices, 0);
+    }
     fur.eyeSlices.clear();
+    fur.compositions.clear();
     drawBothViews(sheepModel);
     EXPECT_EQ(fur.lightSlices, static_cast<int>(fur.eyeSlices.size())) << "full scale: a light slice per eye slice";
-    EXPECT_EQ(fur.lightFills(), 3u);
+    EXPECT_EQ(fur.compositions.size(), 2u);
+    EXPECT_EQ(fur.lightFills(), 4u) << "the sheep went back to where it stood";
 }
 
 namespace {
@@ -634,4 +646,105 @@ TEST_F(FurScene, SharedLightShadesTheFleeceAsTheLightSlicesDo) {
         EXPECT_TRUE(alike(compare(eye, false))) << "seen from " << eye.x << ", " << eye.y << ", " << eye.z;
         EXPECT_FALSE(alike(compare(eye, true))) << "unshadowed, seen from " << eye.x << ", " << eye.y << ", " << eye.z;
     }
+}
+
+// The limits, over the pixels either picture covers with wool: a mean
+// channel difference of 12 (seen: 5.9 to 8.8; the stack drawn in the wrong
+// order over the view gave 13.7 to 73), and a largest of 100 (seen: 78 to
+// 85, at the fleece's frayed rim, where each of many faint slices dims the
+// view by less than the 8 bits can hold, while the eye buffer's transmittance
+// keeps count).
+constexpr int allowedOverViewLargest = 100;
+constexpr double allowedOverViewMean = 12.0;
+
+// Lit by the shared light, the slices drawn back to front straight over the
+// view give the picture the eye buffer and its composition give, but for the
+// rounding of each blend to 8 bits, from seats on either side of the plane
+// across the light (the stack's order then reversed).
+TEST_F(FurScene, WoolOverTheViewMatchesTheEyeBufferComposition) {
+    viewFrom({0.0f, 0.0f, 2.0f});
+    const auto draw = [&](const glm::vec3& eye, bool overView) {
+        PlayerView& view = cameraManager.views[0];
+        view.viewMatrix = cameraAt(eye, {0, 0, 0});
+        view.frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+        frameRenderState.shortcuts.heldBackWool = overView;
+        const WoolDrawnAtScale lower(0.5f);
+        ObservedFur fur(0);
+        drawFur(fur);
+        frameRenderState.shortcuts.heldBackWool = true;
+        EXPECT_EQ(fur.compositions.empty(), overView);
+        return viewPicture(0);
+    };
+    struct Difference {
+        int largest = 0;
+        double mean = 0.0; // per pixel that either picture covers with wool
+    };
+    const auto differ = [](const Picture& a, const Picture& b) {
+        Difference d;
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                if (!isWool(a, x, y) && !isWool(b, x, y))
+                    continue;
+                for (int c = 0; c < 3; ++c) {
+                    const int difference = std::abs(a.at(x, y, c) - b.at(x, y, c));
+                    d.largest = std::max(d.largest, difference);
+                    sum += difference;
+                }
+                ++count;
+            }
+        d.mean = sum / std::max(3 * count, 1);
+        return d;
+    };
+    // Seats with the camera on the sun's side (slices front to back in the
+    // stack) and on the far side (back to front).
+    const glm::vec3 seats[] = {{0.0f, 0.8f, -2.0f}, {0.0f, 0.6f, 2.2f}, {1.6f, 0.2f, 0.0f}};
+    for (const glm::vec3& eye : seats) {
+        const Picture composed = draw(eye, false);
+        const Picture over = draw(eye, true);
+        const Difference d = differ(composed, over);
+        std::printf("[ wool     ] over the view from %.1f, %.1f, %.1f: largest %d, mean %.2f\n", eye.x, eye.y, eye.z,
+                    d.largest, d.mean);
+        EXPECT_LE(d.largest, allowedOverViewLargest) << "seen from " << eye.x << ", " << eye.y << ", " << eye.z;
+        EXPECT_LE(d.mean, allowedOverViewMean) << "seen from " << eye.x << ", " << eye.y << ", " << eye.z;
+    }
+}
+
+// All sheep's light volumes lie in one texture, filled together in a batch:
+// a sheep whose volume is not the texture's first, filled beside another
+// sheep's (placed elsewhere, with another fleece), reads its own light: its
+// wool looks as it does with the texture to itself, but for the filter's
+// rounding.
+TEST_F(FurScene, SheepSharingTheLightTextureEachReadTheirOwn) {
+    viewFrom({0.0f, 0.6f, 2.2f});
+    const WoolDrawnAtScale lower(0.5f);
+    // The volume is made from random numbers: both draws read this one.
+    const auto fleece = std::make_shared<Texture3D>(0);
+    Picture alone;
+    {
+        ObservedFur fur;
+        fur.setVolumeTexture(fleece);
+        drawFur(fur);
+        alone = viewPicture(0);
+    }
+    cameraManager.views[0].frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
+    ObservedFur other(1);
+    ObservedFur fur; // the texture's second volume
+    fur.setVolumeTexture(fleece);
+    {
+        const FleeceLight::FillBatch batch;
+        other.fillSharedLight(glm::translate(glm::mat4(1.0f), glm::vec3(0.3f, 0.0f, 0.0f)) * sheepModel);
+        fur.fillSharedLight(sheepModel);
+        EXPECT_EQ(fur.lightFills(), 1u);
+    }
+    drawFur(fur);
+    EXPECT_EQ(fur.lightFills(), 1u) << "filled by the batch";
+    EXPECT_EQ(other.lightFills(), 1u);
+    const Picture beside = viewPicture(0);
+    int largest = 0;
+    for (size_t i = 0; i < alone.rgba.size(); ++i)
+        if (i % 4 != 3)
+            largest = std::max(largest, std::abs(alone.rgba[i] - beside.rgba[i]));
+    EXPECT_LE(largest, 1);
 }

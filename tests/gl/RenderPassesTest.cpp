@@ -7,6 +7,7 @@
 
 #include "CameraManager.h"
 #include "Engine.h"
+#include "FleeceLight.h"
 #include "FrameBuffer.h"
 #include "GameObject.h"
 #include "IGameManager.h"
@@ -334,4 +335,91 @@ TEST_F(TestScene, UnderTheGameSky) {
     const Picture picture = viewPicture(0);
     writePng(screenshotFolder() + "/scene-game-sky.png", picture);
     expectNoClearColourLeft(picture);
+}
+
+namespace {
+
+// Wool whose draws are logged: the player of each stack of eye slices (once
+// per stack) and how often its light volume has been filled by then.
+class LoggedWool : public Material3D {
+public:
+    explicit LoggedWool(std::vector<std::string>& log)
+        : Material3D("", "resources/shaders/VolumeRendering.vertexshader",
+                     "resources/shaders/VolumeRendering.fragmentshader", ""),
+          log(log) {
+        setVolumeTexture(std::make_shared<Texture3D>(0));
+    }
+    unsigned int lightFills() const { return sharedFleeceLight().fillCount(); }
+
+protected:
+    void drawEyeSlice(const glm::mat4& sliceModel, const PixelRect& region, const WoolDraw& wool) override {
+        Material3D::drawEyeSlice(sliceModel, region, wool);
+        GLint frameBuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        const std::string entry = "wool fb " + std::to_string(frameBuffer);
+        if (log.empty() || log.back() != entry)
+            log.push_back(entry);
+    }
+
+private:
+    std::vector<std::string>& log;
+};
+
+// An opaque material that logs its draws with the wool's light fills so far.
+class OpaqueBeforeWool : public IMaterial {
+public:
+    OpaqueBeforeWool(std::vector<std::string>& log, const LoggedWool& wool) : log(log), wool(wool) {}
+    void draw(int player, const glm::mat4&, const glm::mat4&, const glm::mat4&) override {
+        log.push_back("opaque " + std::to_string(player) + " fills " + std::to_string(wool.lightFills()));
+    }
+    void drawShadow(const glm::mat4&, const glm::mat4&, const glm::mat4&) override {}
+    void setTextureFilter(unsigned, unsigned) override {}
+
+private:
+    std::vector<std::string>& log;
+    const LoggedWool& wool;
+};
+
+} // namespace
+
+// Below full scale the sheep's light volume is filled before the first view,
+// and the wool waits until every view holds its opaque picture, drawn
+// straight into its view's frame buffer. At full scale, and without that
+// shortcut, each view is drawn whole in turn (the wool through its eye buffer).
+TEST_F(RenderPassesFixture, BelowFullScaleTheWoolFollowsEveryViewsOpaqueWork) {
+    useWindow(64, 48, 2);
+    useGameLight();
+    addView(cameraAt({0, 0.5f, 2}, {0, 0, 0}), projection());
+    addView(cameraAt({2, 0.5f, 0}, {0, 0, 0}), projection());
+    std::vector<std::string> log;
+    auto* wool = new LoggedWool(log);
+    addObject(new OpaqueBeforeWool(log, *wool));
+    GameObject* sheep = addObject(wool);
+    sheep->scale(0.5f, 0.5f, 0.5f);
+    const std::string view0 = "wool fb " + std::to_string(cameraManager.views[0].frameBuffer->id);
+    const std::string view1 = "wool fb " + std::to_string(cameraManager.views[1].frameBuffer->id);
+    const auto frameAt = [&](float scale) {
+        log.clear();
+        cameraManager.setRenderScale(scale);
+        renderPlayerViews(gameObjectScene);
+        cameraManager.setRenderScale(1.0f);
+        return log;
+    };
+    // The light is filled once: the sheep stands still from frame to frame.
+    EXPECT_EQ(frameAt(0.5f), (std::vector<std::string>{"opaque 0 fills 1", "opaque 1 fills 1", view0, view1}));
+    EXPECT_EQ(frameAt(0.5f), (std::vector<std::string>{"opaque 0 fills 1", "opaque 1 fills 1", view0, view1}));
+
+    const std::vector<std::string> full = frameAt(1.0f);
+    ASSERT_EQ(full.size(), 4u);
+    EXPECT_EQ(full[0], "opaque 0 fills 1");
+    EXPECT_EQ(full[2], "opaque 1 fills 1") << "view 0's wool is drawn before view 1's opaque work";
+    EXPECT_NE(full[1], view0) << "at full scale the wool goes into its eye buffer";
+
+    frameRenderState.shortcuts.heldBackWool = false;
+    sheep->translate(0.2f, 0.0f, 0.0f); // a new place: the light is filled again, by view 0's wool
+    const std::vector<std::string> inTurn = frameAt(0.5f);
+    frameRenderState.shortcuts.heldBackWool = true;
+    ASSERT_EQ(inTurn.size(), 4u);
+    EXPECT_EQ(inTurn[0], "opaque 0 fills 1");
+    EXPECT_EQ(inTurn[2], "opaque 1 fills 2");
 }
