@@ -25,12 +25,16 @@ struct RenderShortcuts {
     // A mesh's runs of triangles that lie wholly outside a view are not
     // drawn (the vertex count still counts the whole mesh).
     bool culledMeshRuns = true;
+    // Below full scale, the copies of one mesh and texture that a view
+    // shows (the trees of one kind, a sheep's legs) go to the driver as one
+    // instanced draw per level, each copy still culled and levelled alone.
+    bool instancedCopies = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
         off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
-            off.copiedComposition = off.culledMeshRuns = false;
+            off.copiedComposition = off.culledMeshRuns = off.instancedCopies = false;
         return off;
     }
 };

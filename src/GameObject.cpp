@@ -7,6 +7,7 @@
 #include "FrameBuffer.h"
 #include "IGameManager.h"
 #include "IMaterial.h"
+#include "InstanceGroup.h"
 #include "RenderPasses.h"
 #include "Transform.h"
 
@@ -54,6 +55,9 @@ void GameObject::draw(int player) {
     // A negative index compares as a huge unsigned number and draws nothing.
     if (!material || !visible || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
+    // Whatever does not join the copies gathered so far is drawn over them.
+    if (!material->gathersInstances())
+        flushInstanceGroups();
     PlayerView& view = cameraManager.viewOf(player);
     if (view.frameBuffer)
         view.frameBuffer->bind();
@@ -137,12 +141,18 @@ void drawShadowCasters() {
         object->drawShadow();
 }
 
+// The views' passes gather the copies of shared meshes (InstanceGroup.h).
 void drawOpaqueDepth(const glm::mat4& V, const glm::mat4& P) {
+    const InstanceGatheringScope gathering(GatheredView{V, P, -1, true});
     for (GameObject* object : gameObjects)
         object->drawSubtreeDepth(V, P);
 }
 
 void drawPlayerView(int player) {
+    GatheredView view;
+    if (static_cast<size_t>(player) < cameraManager.views.size())
+        view = {cameraManager.viewOf(player).viewMatrix, cameraManager.viewOf(player).projectionMatrix, player, false};
+    const InstanceGatheringScope gathering(view);
     for (GameObject* object : gameObjects)
         object->draw(player);
 }

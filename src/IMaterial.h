@@ -23,6 +23,10 @@ public:
     virtual void drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
         (void)M, (void)V, (void)P;
     }
+    // Whether a draw now only adds a copy to the material's instance group,
+    // drawn later with the other copies (InstanceGroup.h); anything else
+    // draws only once the gathered copies are drawn.
+    virtual bool gathersInstances() const { return false; }
 };
 
 } // namespace Brisvane
