@@ -118,6 +118,12 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
 
     PassTimer timer(FramePass::Opaque, player);
     const bool reduced = chooseLevels(M, V, P);
+    const bool ranged = reduced || visibleRunRanges(mvp);
+    renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
+    glDisable(GL_BLEND);
+    // No triangle reaches the view: nothing to set up.
+    if (ranged && rangeFirsts.empty())
+        return;
     ModelData& drawn = reduced ? levels->mesh() : *model;
     program->bind();
     setTransformUniforms(mvp, M, V);
@@ -127,9 +133,7 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
     drawn.uvBuffer.bind();
     drawn.normalBuffer.bind();
 
-    glDisable(GL_BLEND);
-    renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, passFlags().viewDepthPrepared, reduced);
+    drawShaded(wireframeMode ? GL_LINES : GL_TRIANGLES, mvp, passFlags().viewDepthPrepared, ranged);
 
     drawn.vertexBuffer.unbind();
     drawn.uvBuffer.unbind();
@@ -175,6 +179,13 @@ bool Material::chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::m
                                 rangeFirsts, rangeCounts);
 }
 
+bool Material::visibleRunRanges(const glm::mat4& mvp) const {
+    if (!frameRenderState.shortcuts.culledMeshRuns || !runs)
+        return false;
+    runs->visibleRanges(mvp, rangeFirsts, rangeCounts);
+    return true;
+}
+
 void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const {
     if (!depthPrepared) {
         drawMesh(mode, mvp, true, reduced);
@@ -203,7 +214,9 @@ void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::
     }
     // The levels the shading picks: its depth must meet this one exactly.
     const bool reduced = chooseLevels(M, V, P);
-    drawDepthOf(reduced ? levels->mesh() : *model, mvp, true, reduced);
+    const bool ranged = reduced || visibleRunRanges(mvp);
+    if (!ranged || !rangeFirsts.empty())
+        drawDepthOf(reduced ? levels->mesh() : *model, mvp, true, ranged);
 }
 
 void Material::drawShadow(const glm::mat4& M, const glm::mat4& shadowView, const glm::mat4& shadowProjection) {

@@ -90,13 +90,17 @@ private:
     bool isDrawnUnder(const glm::mat4& mvp) const;
     // Draws the mesh's triangles (as `mode`) with the bound program and
     // buffers; with `onlyVisibleRuns`, only the runs that can reach the view
-    // of `mvp`; with `reduced`, the ranges of the levels that chooseLevels
-    // picked instead.
+    // of `mvp`; with `reduced`, the drawn ranges as chooseLevels or
+    // visibleRunRanges left them instead.
     void drawMesh(unsigned int mode, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
     // Below full scale, picks each part's level of detail for the view (its
     // height: the bound viewport's) into the drawn ranges; true when the
     // levels' mesh is then drawn instead of the model (see chosenRanges).
     bool chooseLevels(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) const;
+    // With the runs culled (culledMeshRuns), puts the ranges of the runs that
+    // can reach the view of `mvp` into the drawn ranges and returns true;
+    // false when the model is drawn whole.
+    bool visibleRunRanges(const glm::mat4& mvp) const;
     // drawDepth with the buffers of `mesh`: the model's, or with `reduced`
     // the levels' and their chosen ranges.
     void drawDepthOf(ModelData& mesh, const glm::mat4& mvp, bool onlyVisibleRuns, bool reduced) const;
