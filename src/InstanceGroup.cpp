@@ -25,7 +25,7 @@ std::vector<InstanceGroup*>& pendingGroups() {
     return pending;
 }
 
-bool gathering = false;
+CopyPhase phase = CopyPhase::drawnAlone;
 GatheredView gatheredFor;
 } // namespace
 
@@ -146,19 +146,21 @@ void leaveInstanceGroup(InstanceDrawer& member, InstanceGroup& group) {
         }
 }
 
-InstanceGatheringScope::InstanceGatheringScope(const GatheredView& view) {
+InstanceGatheringScope::InstanceGatheringScope(const GatheredView& view, CopyPhase newPhase) {
     flushInstanceGroups();
-    gathering = true;
+    phase = newPhase;
     gatheredFor = view;
 }
 
 InstanceGatheringScope::~InstanceGatheringScope() {
     flushInstanceGroups();
-    gathering = false;
+    phase = CopyPhase::drawnAlone;
     gatheredFor = GatheredView{};
 }
 
-bool instanceGathering() { return gathering; }
+bool instanceGathering() { return phase == CopyPhase::gathered; }
+
+CopyPhase copyPhase() { return phase; }
 
 const GatheredView& gatheredView() { return gatheredFor; }
 

@@ -12,6 +12,11 @@ class InstanceGroup;
 // mat4, so it and the three locations after it.
 constexpr unsigned int instanceModelLocation = 3;
 
+// What a pass does with the copies that join groups: draws each alone (no
+// pass gathers), gathers them to draw them together, or draws none of them
+// because a walk before drew them already.
+enum class CopyPhase { drawnAlone, gathered, drawnAlready };
+
 // The view whose pass gathers copies: its matrices, its player (-1 when the
 // pass needs none) and whether the pass writes only depth (the pre-pass).
 struct GatheredView {
@@ -116,14 +121,16 @@ void leaveInstanceGroup(InstanceDrawer& member, InstanceGroup& group);
 // flushInstanceGroups, at the latest when the scope ends.
 class InstanceGatheringScope {
 public:
-    // Gathers for the pass of `view`.
-    explicit InstanceGatheringScope(const GatheredView& view);
+    // Gathers for the pass of `view` or, with `phase` drawnAlready, lets
+    // the view's walk leave out the copies that a walk before drew.
+    explicit InstanceGatheringScope(const GatheredView& view, CopyPhase phase = CopyPhase::gathered);
     ~InstanceGatheringScope();
     InstanceGatheringScope(const InstanceGatheringScope&) = delete;
     InstanceGatheringScope& operator=(const InstanceGatheringScope&) = delete;
 };
 // Whether copies are gathered now, and for which view.
 bool instanceGathering();
+CopyPhase copyPhase();
 const GatheredView& gatheredView();
 // Draws every group with pending copies, in the order they got their first,
 // so that what is drawn next (blended dust or wool, the sky) lies over them.

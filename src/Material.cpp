@@ -109,8 +109,10 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
     if (!isDrawnUnder(mvp))
         return;
     if (gathersInstances()) {
-        renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
-        gatherCopy(M, V, P);
+        if (instanceGathering()) {
+            renderedVertices += static_cast<int>(model->vertexBuffer.data.size());
+            gatherCopy(M, V, P);
+        }
         return;
     }
     // What the pass gathered so far lies beneath this.
@@ -209,7 +211,8 @@ void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::
     if (!isDrawnUnder(mvp))
         return;
     if (gathersInstances()) {
-        gatherCopy(M, V, P);
+        if (instanceGathering())
+            gatherCopy(M, V, P);
         return;
     }
     // The levels the shading picks: its depth must meet this one exactly.
@@ -282,7 +285,7 @@ std::shared_ptr<ModelData> Material::getModel() const { return model; }
 
 bool Material::gathersInstances() const {
     // Wire frame draws pairs of vertices as lines, one object at a time.
-    return group && instanceGathering() && group->memberCount() >= 2 && instancedProgram &&
+    return group && copyPhase() != CopyPhase::drawnAlone && group->memberCount() >= 2 && instancedProgram &&
            instancedProgram->linked() && instancedDepthProgram && instancedDepthProgram->linked() &&
            frameRenderState.shortcuts.instancedCopies && cameraManager.getRenderScale() < 1.0f && !wireframeMode;
 }

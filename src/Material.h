@@ -64,9 +64,10 @@ public:
     PixelRect projectedPixels(const glm::mat4& mvp, int size, int margin) const override;
     // Reloads the texture from its file with the given filters.
     void setTextureFilter(unsigned int minFilter, unsigned int magFilter) override;
-    // True below full scale, in a pass that gathers copies, when other
-    // materials share this one's mesh, texture and program: its view and
-    // depth draws then add the object, culled and levelled, to their group.
+    // True below full scale, in a pass that gathers copies (or drew them
+    // already), when other materials share this one's mesh, texture and
+    // program: its view and depth draws then add the object, culled and
+    // levelled, to their group (or draw nothing).
     bool gathersInstances() const override;
     // Gets the instanced programs from the cache (see InstanceDrawer).
     void prepareInstancing() override;
