@@ -55,9 +55,6 @@ void GameObject::draw(int player) {
     // A negative index compares as a huge unsigned number and draws nothing.
     if (!material || !visible || static_cast<size_t>(static_cast<unsigned>(player)) >= cameraManager.views.size())
         return;
-    // Whatever does not join the copies gathered so far is drawn over them.
-    if (!material->gathersInstances())
-        flushInstanceGroups();
     PlayerView& view = cameraManager.viewOf(player);
     if (view.frameBuffer)
         view.frameBuffer->bind();

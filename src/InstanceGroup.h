@@ -132,8 +132,7 @@ public:
 bool instanceGathering();
 CopyPhase copyPhase();
 const GatheredView& gatheredView();
-// Draws every group with pending copies, in the order they got their first,
-// so that what is drawn next (blended dust or wool, the sky) lies over them.
+// Draws every group with pending copies, in the order they got their first.
 void flushInstanceGroups();
 
 } // namespace Brisvane

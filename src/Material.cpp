@@ -115,8 +115,6 @@ void Material::draw(int player, const glm::mat4& M, const glm::mat4& V, const gl
         }
         return;
     }
-    // What the pass gathered so far lies beneath this.
-    flushInstanceGroups();
 
     PassTimer timer(FramePass::Opaque, player);
     const bool reduced = chooseLevels(M, V, P);
@@ -188,22 +186,31 @@ bool Material::visibleRunRanges(const glm::mat4& mvp) const {
     return true;
 }
 
-void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const {
+namespace {
+// Runs `draw`, after the view's depth pre-pass only where its depth is the
+// view's nearest, each pixel once: the visible pixels pass as equal, the
+// hidden ones fail before shading. The stencil marks pixels once shaded, so
+// that of several surfaces at the same depth the first drawn stays, as the
+// less-than test alone keeps it. Leaves the depth test less-than and the
+// stencil test off, as it finds them.
+template <typename Draw>
+void drawEachPixelOnce(bool depthPrepared, Draw draw) {
     if (!depthPrepared) {
-        drawMesh(mode, mvp, true, reduced);
+        draw();
         return;
     }
-    // After the depth pre-pass the view already holds the nearest depth: the
-    // visible pixels pass as equal, the hidden ones fail before shading. The
-    // stencil marks pixels once shaded, so that of several surfaces at the
-    // same depth the first drawn stays, as the less-than test alone keeps it.
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    drawMesh(mode, mvp, true, reduced);
+    draw();
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
+}
+} // namespace
+
+void Material::drawShaded(unsigned int mode, const glm::mat4& mvp, bool depthPrepared, bool reduced) const {
+    drawEachPixelOnce(depthPrepared, [&] { drawMesh(mode, mvp, true, reduced); });
 }
 
 void Material::drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
@@ -370,19 +377,7 @@ void Material::drawInstances(InstanceGroup& group, const GatheredView& view) {
     mesh.uvBuffer.bind();
     mesh.normalBuffer.bind();
     glDisable(GL_BLEND);
-    const bool depthPrepared = passFlags().viewDepthPrepared;
-    if (depthPrepared) {
-        // As drawShaded: the pre-pass's depth passes as equal, each pixel once.
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    }
-    drawLevelRuns(group, GL_TRIANGLES);
-    if (depthPrepared) {
-        glDisable(GL_STENCIL_TEST);
-        glDepthFunc(GL_LESS);
-    }
+    drawEachPixelOnce(passFlags().viewDepthPrepared, [&] { drawLevelRuns(group, GL_TRIANGLES); });
     mesh.vertexBuffer.unbind();
     mesh.uvBuffer.unbind();
     mesh.normalBuffer.unbind();

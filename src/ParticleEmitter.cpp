@@ -10,7 +10,6 @@
 #include "CameraManager.h"
 #include "Engine.h"
 #include "FrameProfiler.h"
-#include "InstanceGroup.h"
 #include "Material.h"
 #include "PhysicsGameObject.h"
 #include "RenderPasses.h"
@@ -159,8 +158,6 @@ void ParticleEmitter::spawnParticle() {
 
 void ParticleEmitter::draw(int player) {
     GameObject::draw(player);
-    // The blended puffs go over every opaque copy gathered so far.
-    flushInstanceGroups();
     if (player < 0 || static_cast<size_t>(player) >= cameraManager.views.size() || !program->linked())
         return;
     PassTimer timer(FramePass::Dust);
