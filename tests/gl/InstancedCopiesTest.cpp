@@ -18,6 +18,7 @@
 #include "GlTestContext.h"
 #include "HeapAllocationCounter.h"
 #include "InstanceGroup.h"
+#include "MaterialDrawing.h"
 #include "Material.h"
 #include "RenderPasses.h"
 #include "TestSupport.h"
@@ -185,42 +186,19 @@ TEST_F(InstanceGroupAllocations, NoneOnceTheMembersHaveJoined) {
 
 // Two shadow-mapped materials sharing the trunk's mesh and texture, drawn at
 // 256 x 192.
-class GatheringMaterials : public testsupport::GlTest {
+class GatheringMaterials : public testsupport::MaterialDrawingTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
-        saved = frameRenderState;
-        savedScale = cameraManager.getRenderScale();
-        savedWireframe = wireframeMode;
-        wireframeMode = false;
+        ASSERT_NO_FATAL_FAILURE(MaterialDrawingTest::SetUp());
         testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
-        initShadowMap();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        setViewport(0, 0, 256, 192);
         for (auto& copy : copies)
             copy.reset(createShadowMappedMaterial("resources/models/tree_trunk.obj", "resources/texures/woodTexture.bmp"));
         quiet.text();
-        glGenQueries(1, &query);
     }
     void TearDown() override {
-        glDeleteQueries(1, &query);
         for (auto& copy : copies)
             copy.reset();
-        releaseShadowMap();
-        frameRenderState = saved;
-        cameraManager.setRenderScale(savedScale);
-        wireframeMode = savedWireframe;
-        GlTest::TearDown();
-    }
-
-    template <typename Draw>
-    GLuint trianglesOf(Draw draw) {
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        draw();
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint count = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
-        return count;
+        MaterialDrawingTest::TearDown();
     }
 
     // The triangles of both copies at `first` and `second`, drawn in a
@@ -239,10 +217,6 @@ protected:
     const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 0.5f, 4.0f), glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 0.1f, 500.0f);
     std::unique_ptr<Material> copies[2];
-    FrameRenderState saved;
-    float savedScale = 1.0f;
-    bool savedWireframe = false;
-    GLuint query = 0;
 };
 
 TEST_F(GatheringMaterials, GatherOnlyBelowFullScaleWithCompanyAndFilled) {
