@@ -32,12 +32,16 @@ struct RenderShortcuts {
     // composition, so that nothing drawn this frame is read back before the
     // window's composition.
     bool heldBackWool = true;
+    // Below full scale, the copies of one mesh and texture that a view
+    // shows (the trees of one kind, a sheep's legs) go to the driver as one
+    // instanced draw per level, each copy still culled and levelled alone.
+    bool instancedCopies = true;
 
     // Every shortcut off: the passes draw everything in full.
     static RenderShortcuts none() {
         RenderShortcuts off;
         off.cachedStaticShadows = off.depthPrepass = off.tightFurSlices = off.skipCoveredViews =
-            off.copiedComposition = off.culledMeshRuns = off.heldBackWool = false;
+            off.copiedComposition = off.culledMeshRuns = off.heldBackWool = off.instancedCopies = false;
         return off;
     }
 };

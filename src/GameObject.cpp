@@ -7,6 +7,7 @@
 #include "FrameBuffer.h"
 #include "IGameManager.h"
 #include "IMaterial.h"
+#include "InstanceGroup.h"
 #include "Material3D.h"
 #include "RenderPasses.h"
 #include "Transform.h"
@@ -125,6 +126,15 @@ void GameObject::drawSubtreeDepth(const glm::mat4& V, const glm::mat4& P) {
         material->drawDepthOnly(getWorldMatrix(), V, P);
 }
 
+void GameObject::gatherSubtreeCopies(int player) {
+    for (GameObject* child : children)
+        child->gatherSubtreeCopies(player);
+    if (material && visible && material->gathersInstances()) {
+        const PlayerView& view = cameraManager.viewOf(player);
+        material->draw(player, getWorldMatrix(), view.viewMatrix, view.projectionMatrix);
+    }
+}
+
 void GameObject::setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter) {
     if (material)
         material->setTextureFilter(minFilter, magFilter);
@@ -138,12 +148,30 @@ void drawShadowCasters() {
         object->drawShadow();
 }
 
+// The views' passes gather the copies of shared meshes (InstanceGroup.h).
 void drawOpaqueDepth(const glm::mat4& V, const glm::mat4& P) {
+    const InstanceGatheringScope gathering(GatheredView{V, P, -1, true});
     for (GameObject* object : gameObjects)
         object->drawSubtreeDepth(V, P);
 }
 
+// The view's copies go first, all together: after the depth pre-pass the
+// order of opaque meshes changes nothing, and whatever blends (wool, dust)
+// then lies over all of them.
 void drawPlayerView(int player) {
+    if (static_cast<size_t>(player) >= cameraManager.views.size()) {
+        for (GameObject* object : gameObjects)
+            object->draw(player);
+        return;
+    }
+    const PlayerView& shown = cameraManager.viewOf(player);
+    const GatheredView view{shown.viewMatrix, shown.projectionMatrix, player, false};
+    {
+        const InstanceGatheringScope gathering(view);
+        for (GameObject* object : gameObjects)
+            object->gatherSubtreeCopies(player);
+    }
+    const InstanceGatheringScope drawnAlready(view, CopyPhase::drawnAlready);
     for (GameObject* object : gameObjects)
         object->draw(player);
 }

@@ -56,6 +56,9 @@ public:
     // Writes the depth of the children's and then this object's material into
     // the bound view, seen through V and P (the view's depth pre-pass).
     void drawSubtreeDepth(const glm::mat4& V, const glm::mat4& P);
+    // Adds the copies that the subtree's materials gather (gathersInstances)
+    // for player `player`'s view to their groups, children first.
+    void gatherSubtreeCopies(int player);
     // Passes texture filters to this object's material and then to every descendant.
     void setSubtreeTextureFilter(unsigned int minFilter, unsigned int magFilter);
 

@@ -23,6 +23,11 @@ public:
     virtual void drawDepthOnly(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P) {
         (void)M, (void)V, (void)P;
     }
+    // Whether a view's draw now only adds a copy to the material's instance
+    // group, drawn later with the other copies, or draws nothing because the
+    // group drew it already (InstanceGroup.h); the scene's gathering walk
+    // visits only such materials.
+    virtual bool gathersInstances() const { return false; }
 };
 
 } // namespace Brisvane

@@ -79,6 +79,16 @@ bool MeshLevels::chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm:
     return coarser || partList.size() > 1;
 }
 
+int MeshLevels::firstPartLevel(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
+                               float renderScale) const {
+    const Part& part = partList.front();
+    const glm::mat4 modelView = V * M;
+    if (isBoxOutsideView(P * modelView, part.boundsMin, part.boundsMax))
+        return -1;
+    return chooseLevel(errors.data(), static_cast<int>(part.levels.size()), renderScale, modelView, P, viewHeight,
+                       part.boundsMin, part.boundsMax);
+}
+
 std::shared_ptr<MeshLevels> acquireMeshLevels(const std::string& modelPath) {
     // Held by the materials that draw them, as long as any does; a model
     // without levels is looked for again by each new material, which is

@@ -47,6 +47,12 @@ public:
     bool chosenRanges(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
                       float renderScale, std::vector<int>& firsts, std::vector<int>& counts) const;
 
+    // The level to draw of the first part (a one-part model's whole) in a
+    // view as chosenRanges would choose it; -1 when the part lies wholly
+    // outside the view.
+    int firstPartLevel(const glm::mat4& M, const glm::mat4& V, const glm::mat4& P, float viewHeight,
+                       float renderScale) const;
+
     // The levels' buffers (binding them changes no level).
     ModelData& mesh() const { return *data; }
     const std::vector<Part>& parts() const { return partList; }

@@ -33,7 +33,7 @@ LAYERS = [
       "MeshLevels", "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
       "FrameBuffer", "ResourceCache", "RoundCasters", "MipChain", "LoadAhead"]),
     ("rendering", "materials, the passes and the player views",
-     ["IMaterial.h", "ShadowCaster.h", "PassFlags", "FullViewQuadDrawer", "Material", "FleeceLight", "Material3D", "DeferredWool", "SkyboxMaterial",
+     ["IMaterial.h", "ShadowCaster.h", "PassFlags", "InstanceGroup", "FullViewQuadDrawer", "Material", "FleeceLight", "Material3D", "DeferredWool", "SkyboxMaterial",
       "RenderPasses", "ShadowCache", "CameraManager", "BulletDebugDrawer", "ScreenBatch"]),
     ("scene", "the object tree and the cameras",
      ["GameObject", "Camera", "FollowerCamera"]),

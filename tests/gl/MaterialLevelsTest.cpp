@@ -16,6 +16,7 @@
 #include "FrameBuffer.h"
 #include "FrameRenderState.h"
 #include "GlTestContext.h"
+#include "MaterialDrawing.h"
 #include "Material.h"
 #include "MeshLevels.h"
 #include "ModelData.h"
@@ -28,43 +29,17 @@ namespace {
 const std::string trunkPath = "resources/models/tree_trunk.obj";
 const std::string groundPath = "resources/models/ground.obj";
 
-class MaterialLevels : public testsupport::GlTest {
+class MaterialLevels : public testsupport::MaterialDrawingTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GlTest::SetUp());
-        saved = frameRenderState;
-        savedScale = cameraManager.getRenderScale();
-        savedWireframe = wireframeMode;
-        wireframeMode = false;
-        testsupport::CapturedStream compiling(testsupport::CapturedStream::out);
-        initShadowMap(); // the depth pre-pass's program
-        compiling.text();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        setViewport(0, 0, 256, 192);
+        ASSERT_NO_FATAL_FAILURE(MaterialDrawingTest::SetUp());
         testsupport::CapturedStream quiet(testsupport::CapturedStream::out);
         trunk.reset(createShadowMappedMaterial(trunkPath, "resources/texures/woodTexture.bmp"));
         quiet.text();
-        glGenQueries(1, &query);
     }
     void TearDown() override {
-        glDeleteQueries(1, &query);
         trunk.reset();
-        releaseShadowMap();
-        frameRenderState = saved;
-        cameraManager.setRenderScale(savedScale);
-        wireframeMode = savedWireframe;
-        GlTest::TearDown();
-    }
-
-    // The triangles that `draw` sends to the driver.
-    template <typename Draw>
-    GLuint trianglesOf(Draw draw) {
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        draw();
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint count = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
-        return count;
+        MaterialDrawingTest::TearDown();
     }
 
     // The trunk drawn lit, seen from `distance` units in front of it.
@@ -80,11 +55,7 @@ protected:
     }
 
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 0.1f, 5000.0f);
-    FrameRenderState saved;
-    float savedScale = 1.0f;
-    bool savedWireframe = false;
     std::unique_ptr<Material> trunk;
-    GLuint query = 0;
 };
 
 } // namespace

@@ -57,6 +57,7 @@ const ChangedValue changedValues[] = {
     VALUE(frameRenderState.shortcuts.skipCoveredViews, !frameRenderState.shortcuts.skipCoveredViews),
     VALUE(frameRenderState.shortcuts.copiedComposition, !frameRenderState.shortcuts.copiedComposition),
     VALUE(frameRenderState.shortcuts.culledMeshRuns, !frameRenderState.shortcuts.culledMeshRuns),
+    VALUE(frameRenderState.shortcuts.instancedCopies, !frameRenderState.shortcuts.instancedCopies),
     VALUE(frameRenderState.passTiming, !frameRenderState.passTiming),
     // Kept by the camera manager, which no view needs for it here.
     ChangedValue{"cameraManager.renderScale", [] { return print(cameraManager.getRenderScale()); },
