@@ -28,8 +28,10 @@
 #include "LoadingStep.h"
 #include "QuitSignals.h"
 #include "RenderPasses.h"
+#include "StartupTrace.h"
 #include "ResourceCache.h"
 #include "Texture.h"
+#include "WoolAhead.h"
 
 namespace Brisvane {
 
@@ -122,12 +124,22 @@ TargetSize largestDrawableSize() {
     return largest;
 }
 
+// The music's opening while start-up goes on; finishing it prints its line,
+// which must come before any line printed after it.
+AudioOpening* audioOpening = nullptr;
+
+void finishOpeningAudio() {
+    if (audioOpening)
+        audioOpening->finish();
+}
+
 // Opens the window with a 3.3 core context and loads the GL entry points.
 // Each failure is reported and recorded; later steps are still attempted so
 // that all three messages appear when the window system is missing.
 void openWindow() {
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
+        finishOpeningAudio();
         std::cerr << "Failed to initialize GLFW\n";
         printHeldGlfwErrors();
         errorCode = 1;
@@ -147,6 +159,7 @@ void openWindow() {
     if (errorCode == 0 && (width > shadowMapSize || height > shadowMapSize)) {
         const TargetSize largest = largestDrawableSize();
         if (width > largest.width || height > largest.height) {
+            finishOpeningAudio();
             std::cerr << "Window size " << width << " x " << height
                       << " is larger than the graphics driver can draw (at most " << largest.width << " x "
                       << largest.height << ")\n";
@@ -164,6 +177,7 @@ void openWindow() {
     window = width > 0 && height > 0 ? glfwCreateWindow(width, height, "Hollowbrake", monitor, nullptr) : nullptr;
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     if (!window) {
+        finishOpeningAudio();
         std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
         printHeldGlfwErrors();
         glfwTerminate();
@@ -174,6 +188,7 @@ void openWindow() {
     // GLEW cannot load anything without a current context, so it is not asked to.
     glewExperimental = GL_TRUE;
     if (!window || glewInit() != GLEW_OK) {
+        finishOpeningAudio();
         std::cerr << "Failed to initialize GLEW\n";
         errorCode = 1;
     }
@@ -331,10 +346,23 @@ void startUp(int argc, const char* const* argv) {
     // Reading files needs no window: it begins first, and ends (with what
     // nobody took dropped) when the course is built or start-up ends early.
     std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
-    openAudio();
-    launchSettings = parseLaunchSettings(argc, argv);
+    // The music opens beside the window; its line, if any, still comes first.
+    AudioOpening audio;
+    audioOpening = &audio;
+    LaunchSettingsReport settingsReport;
+    launchSettings = parseLaunchSettings(argc, argv, settingsReport);
+    if (!settingsReport.line.empty()) {
+        finishOpeningAudio();
+        printLaunchSettingsReport(settingsReport);
+    }
+    // Each sheep's wool is built beside the window and the course, too.
+    std::optional<WoolAhead> woolAhead(std::in_place, launchSettings.playerCount);
 
     openWindow();
+    traceStartup("window");
+    finishOpeningAudio();
+    audioOpening = nullptr;
+    traceStartup("audio");
     stopHoldingGlfwErrors();
     // Without a window there is no context: nothing below can work. A quit
     // asked for meanwhile needs nothing below either: run ends at once.
@@ -346,6 +374,7 @@ void startUp(int argc, const char* const* argv) {
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
     initRendering();
+    traceStartup("shadow map");
     if (unrecoverableFailureReported())
         return;
 
@@ -354,12 +383,17 @@ void startUp(int argc, const char* const* argv) {
     cameraManager.initViews();
     followFramebufferSize();
     setUpRenderScale();
+    traceStartup("views");
 
     if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
+    traceStartup("game init");
     loadAhead.reset();
+    woolAhead.reset();
+    traceStartup("load ahead end");
     if (!quitRequested() && !unrecoverableFailureReported())
         warmUpDrawing();
+    traceStartup("warm-up");
 }
 
 } // namespace
@@ -400,19 +434,25 @@ void initRendering() {
     initShadowMap();
 }
 
+static void tf(const char* s) { if (std::getenv("HOLLOWBRAKE_STARTUP_TRACE")) { glFinish(); traceStartup(s);} }
 void renderScenePasses() {
     renderedVertices = 0;
     renderShadowPass(gameObjectScene);
+    tf(" shadow pass");
     renderPlayerViews(gameObjectScene);
+    tf(" player views");
 }
 
 void drawFrame() {
     renderScenePasses();
     if (gameManager)
         gameManager->draw();
+    tf(" game draw");
     cameraManager.composeViews();
+    tf(" compose");
     if (gameManager)
         gameManager->drawScreen();
+    tf(" screen");
 }
 
 double runLoopFrame(double previousTime) {

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "StartupTrace.h"
 #include "CameraManager.h"
 #include "CourseBuilder.h"
 #include "CourseMap.h"
@@ -40,14 +41,17 @@ void HBGameManager::init() {
     display = std::make_unique<RaceDisplay>();
     if (playerCount == 3)
         courseMap = std::make_unique<CourseMap>();
+    traceStartup("race display");
 
     static const std::string course = "the course";
     const LoadingStep step("building", course);
     finish = buildCourse(bonus);
+    traceStartup("course");
     // Ctrl+C or SIGTERM while the course loads: the race will not be run, so
     // its players are not built (the engine then skips the run).
     if (!quitRequested())
         sheep = addRacers(playerCount, bonus);
+    traceStartup("racers");
     installDebugKeys(window);
     raceClock = static_cast<float>(glfwGetTime());
 }

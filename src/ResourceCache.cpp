@@ -3,6 +3,7 @@
 #include "LoadAhead.h"
 #include "LoadingStep.h"
 #include "ObjReader.h"
+#include "StartupTrace.h"
 
 namespace Brisvane {
 
@@ -41,16 +42,20 @@ std::shared_ptr<ModelData> acquireModel(const std::string& path) {
         // failure is reported only once.
         // Read ahead during start-up, or read now.
         MeshAhead mesh;
-        if (takeMeshAhead(path, mesh))
+        const bool took = takeMeshAhead(path, mesh);
+        traceStartup(took ? "  mesh taken" : "  mesh NOT ahead");
+        if (took)
             printLoadingObj(path);
         else
             readObjMesh(path, mesh.positions, mesh.uvs, mesh.normals);
-        return std::make_shared<ModelData>(mesh.positions, mesh.uvs, mesh.normals);
+        auto m = std::make_shared<ModelData>(mesh.positions, mesh.uvs, mesh.normals);
+        traceStartup(("  mesh uploaded " + path).c_str());
+        return m;
     });
 }
 
 std::shared_ptr<Texture> acquireTexture(const std::string& path) {
-    return acquire(textureCache, path, [&] { return std::make_shared<Texture>(path); });
+    return acquire(textureCache, path, [&] { auto t = std::make_shared<Texture>(path); traceStartup(("  texture " + path).c_str()); return t; });
 }
 
 void clearResourceCaches() {

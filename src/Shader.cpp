@@ -12,6 +12,7 @@
 
 #include <GL/glew.h>
 
+#include "StartupTrace.h"
 #include "BinaryFile.h"
 #include "ConsolePause.h"
 #include "GroundTexturing.h"
@@ -306,6 +307,7 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
     // freed together with the program.
     for (const Stage& stage : stages)
         glDeleteShader(stage.shader);
+    traceStartup(fragmentPath.c_str());
     return program;
 }
 

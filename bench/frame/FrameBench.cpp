@@ -54,6 +54,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "StartupTrace.h"
 #include "BenchSupport.h"
 #include "CameraManager.h"
 #include "CourseRoute.h"
@@ -429,7 +430,9 @@ int measureGame(const Options& options) {
 int measureStartup(std::int64_t since, bench::WindowSize window) {
     Brisvane::HBGameManager game;
     startGame(game, 1, window);
+    Brisvane::traceStartup("init returned");
     gameFrame();
+    Brisvane::traceStartup("first frame");
     std::printf("@startup %.1f\n", bench::millisecondsSince(since));
     std::fflush(stdout);
     Brisvane::deinit();
