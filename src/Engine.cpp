@@ -240,19 +240,6 @@ void setUpRenderScale() {
     cameraManager.setRenderScale(renderScaleGovernor.scale());
 }
 
-// Draws one frame, unseen, at the lowest render scale. A driver compiles each
-// program's variants on their first draws; done here, that happens while the
-// game loads, and the race's first frame takes as long as any other (on a
-// software renderer it would otherwise take most of a second, and hold the
-// render scale at full size that long).
-void warmUpDrawing() {
-    const float scale = cameraManager.getRenderScale();
-    cameraManager.setRenderScale(renderScaleGovernor.lowest());
-    drawFrame();
-    glFinish();
-    cameraManager.setRenderScale(scale);
-}
-
 void removeDebugDrawer() {
     if (dynamicsWorld)
         dynamicsWorld->setDebugDrawer(nullptr);
@@ -391,9 +378,6 @@ void startUp(int argc, const char* const* argv) {
     loadAhead.reset();
     woolAhead.reset();
     traceStartup("load ahead end");
-    if (!quitRequested() && !unrecoverableFailureReported())
-        warmUpDrawing();
-    traceStartup("warm-up");
 }
 
 } // namespace
