@@ -28,8 +28,8 @@
 #include "LoadingStep.h"
 #include "QuitSignals.h"
 #include "RenderPasses.h"
-#include "StartupTrace.h"
 #include "ResourceCache.h"
+#include "StartupTrace.h"
 #include "Texture.h"
 #include "WoolAhead.h"
 
@@ -346,10 +346,9 @@ void startUp(int argc, const char* const* argv) {
     std::optional<WoolAhead> woolAhead(std::in_place, launchSettings.playerCount);
 
     openWindow();
-    traceStartup("window");
     finishOpeningAudio();
     audioOpening = nullptr;
-    traceStartup("audio");
+    traceStartup("window and music opened");
     stopHoldingGlfwErrors();
     // Without a window there is no context: nothing below can work. A quit
     // asked for meanwhile needs nothing below either: run ends at once.
@@ -361,7 +360,7 @@ void startUp(int argc, const char* const* argv) {
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
     initRendering();
-    traceStartup("shadow map");
+    traceStartup("shadow map made");
     if (unrecoverableFailureReported())
         return;
 
@@ -370,14 +369,13 @@ void startUp(int argc, const char* const* argv) {
     cameraManager.initViews();
     followFramebufferSize();
     setUpRenderScale();
-    traceStartup("views");
+    traceStartup("views made");
 
     if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
-    traceStartup("game init");
     loadAhead.reset();
     woolAhead.reset();
-    traceStartup("load ahead end");
+    traceStartup("course built");
 }
 
 } // namespace
@@ -418,25 +416,19 @@ void initRendering() {
     initShadowMap();
 }
 
-static void tf(const char* s) { if (std::getenv("HOLLOWBRAKE_STARTUP_TRACE")) { glFinish(); traceStartup(s);} }
 void renderScenePasses() {
     renderedVertices = 0;
     renderShadowPass(gameObjectScene);
-    tf(" shadow pass");
     renderPlayerViews(gameObjectScene);
-    tf(" player views");
 }
 
 void drawFrame() {
     renderScenePasses();
     if (gameManager)
         gameManager->draw();
-    tf(" game draw");
     cameraManager.composeViews();
-    tf(" compose");
     if (gameManager)
         gameManager->drawScreen();
-    tf(" screen");
 }
 
 double runLoopFrame(double previousTime) {

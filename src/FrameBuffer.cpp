@@ -1,14 +1,12 @@
 #include "FrameBuffer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include <GL/glew.h>
 
 #include "FatalError.h"
 #include "RenderTexture.h"
-#include "StartupTrace.h"
 
 namespace Brisvane {
 
@@ -47,9 +45,7 @@ FrameBuffer::FrameBuffer(RenderTexture* colour, RenderTexture* depth, const char
     : purpose(bufferPurpose) {
     glGenFramebuffers(1, &id);
     glBindFramebuffer(GL_FRAMEBUFFER, id);
-    traceStartup(" fb texture made");
     attach(colour, depth);
-    traceStartup(" fb attached");
     bind();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     if (colour)
@@ -57,8 +53,6 @@ FrameBuffer::FrameBuffer(RenderTexture* colour, RenderTexture* depth, const char
     if (depth)
         glClear(GL_DEPTH_BUFFER_BIT);
     unbind();
-    if (std::getenv("HOLLOWBRAKE_STARTUP_TRACE")) glFinish();
-    traceStartup(purpose);
 }
 
 FrameBuffer::~FrameBuffer() { glDeleteFramebuffers(1, &id); }

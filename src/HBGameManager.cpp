@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "StartupTrace.h"
 #include "CameraManager.h"
 #include "CourseBuilder.h"
 #include "CourseMap.h"
@@ -35,23 +34,21 @@ void HBGameManager::init() {
     results.reset(playerCount);
     racerPositions.reserve(static_cast<size_t>(playerCount));
 
+    // Shown only once a player finishes: uploaded then.
     for (const char* image : placeImages)
-        placeTextures.push_back(acquireTexture(image));
+        placeTextures.push_back(acquireTexture(image, TextureUpload::atFirstBind));
     placeOverlay = std::make_unique<FullViewQuadDrawer>();
     display = std::make_unique<RaceDisplay>();
     if (playerCount == 3)
         courseMap = std::make_unique<CourseMap>();
-    traceStartup("race display");
 
     static const std::string course = "the course";
     const LoadingStep step("building", course);
     finish = buildCourse(bonus);
-    traceStartup("course");
     // Ctrl+C or SIGTERM while the course loads: the race will not be run, so
     // its players are not built (the engine then skips the run).
     if (!quitRequested())
         sheep = addRacers(playerCount, bonus);
-    traceStartup("racers");
     installDebugKeys(window);
     raceClock = static_cast<float>(glfwGetTime());
 }

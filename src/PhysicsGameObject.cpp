@@ -1,4 +1,3 @@
-#include "StartupTrace.h"
 #include "PhysicsGameObject.h"
 
 #include <cmath>
@@ -67,14 +66,12 @@ bool PhysicsGameObject::installMeshShape(const Material& material) {
     // knows nothing of Bullet.
     static const std::vector<glm::vec3> noPositions;
     const std::shared_ptr<ModelData> model = material.getModel();
-    traceStartup("  body start");
     std::unique_ptr<btTriangleMesh> mesh(createCollisionMesh(model ? model->vertexBuffer.data : noPositions));
     // A BVH over no triangles has no bounds; the body keeps its sphere instead.
     if (mesh->getNumTriangles() == 0)
         return false;
     auto* shape = new btBvhTriangleMeshShape(mesh.get(), true, true);
     installShape(shape, mesh.release());
-    traceStartup("  body done");
     return true;
 }
 

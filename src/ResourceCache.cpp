@@ -3,7 +3,6 @@
 #include "LoadAhead.h"
 #include "LoadingStep.h"
 #include "ObjReader.h"
-#include "StartupTrace.h"
 
 namespace Brisvane {
 
@@ -42,20 +41,16 @@ std::shared_ptr<ModelData> acquireModel(const std::string& path) {
         // failure is reported only once.
         // Read ahead during start-up, or read now.
         MeshAhead mesh;
-        const bool took = takeMeshAhead(path, mesh);
-        traceStartup(took ? "  mesh taken" : "  mesh NOT ahead");
-        if (took)
+        if (takeMeshAhead(path, mesh))
             printLoadingObj(path);
         else
             readObjMesh(path, mesh.positions, mesh.uvs, mesh.normals);
-        auto m = std::make_shared<ModelData>(mesh.positions, mesh.uvs, mesh.normals);
-        traceStartup(("  mesh uploaded " + path).c_str());
-        return m;
+        return std::make_shared<ModelData>(mesh.positions, mesh.uvs, mesh.normals);
     });
 }
 
-std::shared_ptr<Texture> acquireTexture(const std::string& path) {
-    return acquire(textureCache, path, [&] { auto t = std::make_shared<Texture>(path); traceStartup(("  texture " + path).c_str()); return t; });
+std::shared_ptr<Texture> acquireTexture(const std::string& path, TextureUpload upload) {
+    return acquire(textureCache, path, [&] { return std::make_shared<Texture>(path, upload); });
 }
 
 void clearResourceCaches() {

@@ -12,7 +12,6 @@
 
 #include <GL/glew.h>
 
-#include "StartupTrace.h"
 #include "BinaryFile.h"
 #include "ConsolePause.h"
 #include "GroundTexturing.h"
@@ -307,7 +306,6 @@ unsigned int buildProgram(const std::string& vertexPath, const std::string& frag
     // freed together with the program.
     for (const Stage& stage : stages)
         glDeleteShader(stage.shader);
-    traceStartup(fragmentPath.c_str());
     return program;
 }
 

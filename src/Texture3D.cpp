@@ -6,7 +6,6 @@
 #include <GL/glew.h>
 
 #include "LoadingStep.h"
-#include "StartupTrace.h"
 #include "WoolAhead.h"
 
 namespace Brisvane {
@@ -109,7 +108,6 @@ Texture3D::Texture3D(int volumeKind) {
     std::vector<unsigned char> texels;
     if (!takeWoolAhead(volumeKind, texels))
         texels = volumeToTexels(buildVolume(volumeKind));
-    traceStartup("wool volume built");
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_3D, id);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -119,7 +117,6 @@ Texture3D::Texture3D(int volumeKind) {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, volumeSize, volumeSize, volumeSize, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texels.data());
-    traceStartup("wool volume uploaded");
 }
 
 Texture3D::~Texture3D() {

@@ -54,7 +54,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "StartupTrace.h"
 #include "BenchSupport.h"
 #include "CameraManager.h"
 #include "CourseRoute.h"
@@ -66,6 +65,7 @@
 #include "RenderPasses.h"
 #include "RenderScale.h"
 #include "Sheep.h"
+#include "StartupTrace.h"
 
 namespace {
 
@@ -430,9 +430,8 @@ int measureGame(const Options& options) {
 int measureStartup(std::int64_t since, bench::WindowSize window) {
     Brisvane::HBGameManager game;
     startGame(game, 1, window);
-    Brisvane::traceStartup("init returned");
     gameFrame();
-    Brisvane::traceStartup("first frame");
+    Brisvane::traceStartup("first frame drawn");
     std::printf("@startup %.1f\n", bench::millisecondsSince(since));
     std::fflush(stdout);
     Brisvane::deinit();

@@ -78,4 +78,37 @@ TEST(OpenAudio, MissingFileLeavesNoMusicAndPrintsNothing) {
         setenv("SDL_AUDIODRIVER", previous, 1);
 }
 
+// Opened on its own thread: when finished, the music is loaded and playing
+// as openAudio leaves it, and nothing was printed.
+TEST(AudioOpening, FinishedOpeningLeavesTheMusicPlaying) {
+    testing::internal::CaptureStderr();
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        Brisvane::AudioOpening opening;
+        opening.finish();
+        ASSERT_NE(Brisvane::wavBuffer, nullptr) << "the tests run in the build folder, which has the music";
+        EXPECT_EQ(Brisvane::audioRemaining + (Brisvane::audioPosition - Brisvane::wavBuffer),
+                  static_cast<int32_t>(Brisvane::wavLength));
+        EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+        opening.finish(); // a second finish does nothing
+    }
+    Brisvane::closeAudio();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (previous)
+        setenv("SDL_AUDIODRIVER", previous, 1);
+}
+
+TEST(AudioOpening, AnOpeningNeverFinishedIsWaitedForSilently) {
+    testing::internal::CaptureStderr();
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    { const Brisvane::AudioOpening opening; }
+    EXPECT_NE(Brisvane::wavBuffer, nullptr);
+    Brisvane::closeAudio();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (previous)
+        setenv("SDL_AUDIODRIVER", previous, 1);
+}
+
 } // namespace
