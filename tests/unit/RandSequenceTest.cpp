@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "RandDraws.h"
 #include "RandSequence.h"
 
 using namespace Brisvane;
+using testsupport::drawRand;
 
 namespace {
-
-std::vector<int> drawRand(int count) {
-    std::vector<int> numbers;
-    for (int i = 0; i < count; ++i)
-        numbers.push_back(std::rand());
-    return numbers;
-}
 
 std::vector<int> drawCopy(RandSequence& sequence, int count) {
     std::vector<int> numbers;

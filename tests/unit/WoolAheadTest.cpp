@@ -3,19 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "RandDraws.h"
 #include "Texture3D.h"
 #include "WoolAhead.h"
 
 using namespace Brisvane;
+using testsupport::drawRand;
 
 namespace {
-
-std::vector<int> drawRand(int count) {
-    std::vector<int> numbers;
-    for (int i = 0; i < count; ++i)
-        numbers.push_back(std::rand());
-    return numbers;
-}
 
 // What the sheep built themselves, one after the other, from rand() seeded
 // with `seed`: the texels of each volume, then the numbers rand() gives next.
