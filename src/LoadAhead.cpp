@@ -105,7 +105,7 @@ bool readInto(const std::string& path, Entry& entry) {
             image.mipLevels = bmpMipChain(image.width, image.height, image.pixels);
     } else {
         MeshAhead& mesh = entry.mesh;
-        read = parseObjMesh(path, mesh.positions, mesh.uvs, mesh.normals) == ObjRead::Read;
+        read = parseObjMesh(path, mesh.positions, mesh.uvs, mesh.normals, &mesh.groups) == ObjRead::Read;
     }
     entry.stamp = before;
     return read && before.present && stampOf(path) == before;

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "MipChain.h"
+#include "ObjReader.h"
 
 namespace Brisvane {
 
@@ -41,11 +42,12 @@ struct ImageAhead {
     std::vector<MipLevel> mipLevels;
 };
 
-// An OBJ mesh as readObjMesh gives it.
+// An OBJ mesh as readObjMesh gives it, with its groups as readObjGroups does.
 struct MeshAhead {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec3> normals;
+    std::vector<ObjGroupRange> groups;
 };
 
 // Moves what was read ahead for `path` into `image` (or `mesh`) and returns
