@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "RandSequence.h"
@@ -42,7 +43,17 @@ void buildVolumes(Building& shared, RandSequence noise) {
             }
         }
         const RandSequence before = noise;
-        std::vector<unsigned char> texels = volumeToTexels(buildVolume(static_cast<int>(kind), noise));
+        std::vector<unsigned char> texels;
+        try {
+            texels = volumeToTexels(buildVolume(static_cast<int>(kind), noise));
+        } catch (...) {
+            // Out of memory, most likely: this sheep and the later ones build
+            // their own, and say so if it fails again.
+            const std::lock_guard<std::mutex> guard(shared.lock);
+            shared.finished = true;
+            shared.volumeBuilt.notify_all();
+            return;
+        }
         const std::lock_guard<std::mutex> guard(shared.lock);
         Volume& volume = shared.volumes[kind];
         volume.before = before;
@@ -61,11 +72,18 @@ WoolAhead::WoolAhead(int count) {
         return;
     building = new Building;
     building->volumes.resize(static_cast<std::size_t>(count));
-    building->worker = std::thread(buildVolumes, std::ref(*building), *noise);
+    try {
+        building->worker = std::thread(buildVolumes, std::ref(*building), *noise);
+        started = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: every sheep builds its own.
+        delete building;
+        building = nullptr;
+    }
 }
 
 WoolAhead::~WoolAhead() {
-    if (!building)
+    if (!started)
         return;
     {
         const std::lock_guard<std::mutex> guard(building->lock);

@@ -15,13 +15,17 @@ namespace Brisvane {
 class WoolAhead {
 public:
     // Starts building the volumes of kinds 0 to count - 1, in that order,
-    // from rand()'s state now.
+    // from rand()'s state now. Builds nothing while another one is building.
     explicit WoolAhead(int count);
     // Stops the worker after the volume it is building; what nobody took is
     // dropped.
     ~WoolAhead();
     WoolAhead(const WoolAhead&) = delete;
     WoolAhead& operator=(const WoolAhead&) = delete;
+
+private:
+    // Whether this one started the worker (only one builds at a time).
+    bool started = false;
 };
 
 // When the volume of `volumeKind` is being built ahead from rand()'s state

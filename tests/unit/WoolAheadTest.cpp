@@ -74,6 +74,18 @@ TEST(WoolAhead, ARandomNumberDrawnMeanwhileLeavesTheVolumeToTheSheep) {
     EXPECT_EQ(drawRand(20), expected) << "a refused volume must not move rand()";
 }
 
+TEST(WoolAhead, ASecondOneWhileTheFirstBuildsChangesNothing) {
+    const BuiltInTurn expected = builtInTurn(21, 1);
+    std::srand(21);
+    const WoolAhead first(1);
+    std::rand(); // the second would start from here
+    { const WoolAhead second(1); }
+    std::srand(21);
+    std::vector<unsigned char> texels;
+    ASSERT_TRUE(takeWoolAhead(0, texels)) << "the first one's volume outlives the second";
+    EXPECT_EQ(texels, expected.volumes[0]);
+}
+
 TEST(WoolAhead, NothingIsTakenWithoutOrAfterBuildingAhead) {
     std::vector<unsigned char> texels;
     EXPECT_FALSE(takeWoolAhead(0, texels));
