@@ -126,7 +126,7 @@ TargetSize largestDrawableSize() {
 
 // The music's opening while start-up goes on; finishing it prints its line,
 // which must come before any line printed after it.
-AudioOpening* audioOpening = nullptr;
+std::optional<AudioOpening> audioOpening;
 
 void finishOpeningAudio() {
     if (audioOpening)
@@ -334,8 +334,7 @@ void startUp(int argc, const char* const* argv) {
     // nobody took dropped) when the course is built or start-up ends early.
     std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
     // The music opens beside the window; its line, if any, still comes first.
-    AudioOpening audio;
-    audioOpening = &audio;
+    audioOpening.emplace();
     LaunchSettingsReport settingsReport;
     launchSettings = parseLaunchSettings(argc, argv, settingsReport);
     if (!settingsReport.line.empty()) {
@@ -347,7 +346,6 @@ void startUp(int argc, const char* const* argv) {
 
     openWindow();
     finishOpeningAudio();
-    audioOpening = nullptr;
     traceStartup("window and music opened");
     stopHoldingGlfwErrors();
     // Without a window there is no context: nothing below can work. A quit
@@ -386,6 +384,8 @@ int init(int argc, const char* const* argv) {
     printLifecycle("Brisvane init start");
     clearFailedLoadingStep();
     runEndingCleanly("Could not start the game", "starting the game", [&] { startUp(argc, argv); });
+    // Finished by now, unless start-up broke off before the window opened.
+    audioOpening.reset();
     printLifecycle("Brisvane init end");
     return errorCode;
 }
