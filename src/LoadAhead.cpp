@@ -230,6 +230,17 @@ bool takeImageAhead(const std::string& path, ImageAhead& image) {
     return takeAhead(path, Kind::Image, &Entry::image, image);
 }
 
+bool readBmpImageAhead(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height) {
+    ImageAhead image;
+    if (!takeImageAhead(path, image))
+        return readBmpImage(path, pixels, width, height);
+    printReadingImage(path);
+    pixels = std::move(image.pixels);
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
 bool takeMeshAhead(const std::string& path, MeshAhead& mesh) { return takeAhead(path, Kind::Mesh, &Entry::mesh, mesh); }
 
 } // namespace Brisvane

@@ -57,6 +57,9 @@ struct MeshAhead {
 // reads it at once itself. Each file can be taken once; false otherwise, and
 // when nothing is being read ahead.
 bool takeImageAhead(const std::string& path, ImageAhead& image);
+// readBmpImage, with its line and its result, taking what was read ahead for
+// the file when there is such (for images uploaded without a mip chain).
+bool readBmpImageAhead(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height);
 bool takeMeshAhead(const std::string& path, MeshAhead& mesh);
 
 } // namespace Brisvane

@@ -109,6 +109,29 @@ TEST_F(LoadAheadTest, GroupsReadAheadAreWhatReadObjGroupsReads) {
     EXPECT_FALSE(takeMeshAhead(path, again)) << "readObjGroups took the file";
 }
 
+// An image uploaded without mip chain (a sky face, the glyphs) read ahead:
+// the same pixels and the same line as readBmpImage, and the file is taken.
+TEST_F(LoadAheadTest, ImageReadAheadIsWhatReadBmpImageReads) {
+    const std::string path = testsupport::writeInto(folder, "posx.bmp", bmpFile(6, 4));
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    std::string printed;
+    {
+        testsupport::CapturedStream console(testsupport::CapturedStream::out);
+        ASSERT_TRUE(readBmpImageAhead(path, pixels, width, height));
+        printed = console.text();
+    }
+    EXPECT_EQ(printed, "Reading image " + path + "\n");
+    const ReadByLoader expected = readByLoader(path);
+    EXPECT_EQ(width, expected.width);
+    EXPECT_EQ(height, expected.height);
+    EXPECT_EQ(pixels, expected.pixels);
+    ImageAhead again;
+    EXPECT_FALSE(takeImageAhead(path, again)) << "readBmpImageAhead took the file";
+}
+
 TEST_F(LoadAheadTest, GivesNothingForFilesItCouldNotRead) {
     const std::string broken = testsupport::writeInto(folder, "broken.bmp", std::string("BM but nothing else"));
     const std::string rejected = testsupport::writeInto(folder, "quad.obj", std::string("v 0 0 0\nf 1 1 1\n"));
