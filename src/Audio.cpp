@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "BinaryFile.h"
@@ -18,31 +20,68 @@ int32_t audioRemaining = 0;
 
 const char* const musicPath = "resources/sounds/tundel_sheep_version.wav";
 
-void openAudio() {
+namespace {
+
+// openAudio without its line: returns it instead ("" when there is none).
+std::string openAudioSaying() {
     // SDL would otherwise take SIGINT and SIGTERM for events that only an
     // SDL event loop reads; the engine handles them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_AUDIO) < 0)
-        return;
+        return "";
     // Read like every other resource, so that a FIFO or a device in the
     // music's place cannot block or feed the loader for ever.
     static const std::string musicFile = musicPath;
     const LoadingStep step("loading", musicFile);
     const std::optional<std::vector<char>> file = readRegularFile(musicPath);
     if (!file || file->empty() || file->size() > static_cast<std::size_t>(INT32_MAX))
-        return;
+        return "";
     SDL_RWops* source = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
     if (SDL_LoadWAV_RW(source, 1, &wavSpec, &wavBuffer, &wavLength) == nullptr)
-        return;
+        return "";
     audioPosition = wavBuffer;
     audioRemaining = static_cast<int32_t>(wavLength);
     wavSpec.callback = audioCallback;
     wavSpec.userdata = nullptr;
-    if (SDL_OpenAudio(&wavSpec, nullptr) < 0) {
-        std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
-        return;
-    }
+    if (SDL_OpenAudio(&wavSpec, nullptr) < 0)
+        return std::string("Couldn't open audio: ") + SDL_GetError() + "\n";
     SDL_PauseAudio(0);
+    return "";
+}
+
+} // namespace
+
+void openAudio() { std::fputs(openAudioSaying().c_str(), stderr); }
+
+AudioOpening::AudioOpening() {
+    try {
+        opening = std::thread([this] {
+            try {
+                line = openAudioSaying();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the music opens here and now.
+        openAudio();
+        finished = true;
+    }
+}
+
+AudioOpening::~AudioOpening() {
+    if (opening.joinable())
+        opening.join();
+}
+
+void AudioOpening::finish() {
+    if (finished)
+        return;
+    finished = true;
+    opening.join();
+    std::fputs(line.c_str(), stderr);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "BmpImage.h"
+#include "LoadAhead.h"
 #include "Texture.h"
 
 namespace Brisvane {
@@ -26,7 +27,7 @@ CubemapTexture::CubemapTexture(const std::string& folder, const std::string& pos
     int height = 0;
     std::vector<unsigned char> pixels;
     for (int face = 0; face < 6; ++face) {
-        readBmpImage(faceFiles[face], pixels, width, height);
+        readBmpImageAhead(faceFiles[face], pixels, width, height);
         uploadBmpImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, width, height, pixels);
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -29,7 +29,9 @@
 #include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
+#include "StartupTrace.h"
 #include "Texture.h"
+#include "WoolAhead.h"
 
 namespace Brisvane {
 
@@ -122,12 +124,22 @@ TargetSize largestDrawableSize() {
     return largest;
 }
 
+// The music's opening while start-up goes on; finishing it prints its line,
+// which must come before any line printed after it.
+std::optional<AudioOpening> audioOpening;
+
+void finishOpeningAudio() {
+    if (audioOpening)
+        audioOpening->finish();
+}
+
 // Opens the window with a 3.3 core context and loads the GL entry points.
 // Each failure is reported and recorded; later steps are still attempted so
 // that all three messages appear when the window system is missing.
 void openWindow() {
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
+        finishOpeningAudio();
         std::cerr << "Failed to initialize GLFW\n";
         printHeldGlfwErrors();
         errorCode = 1;
@@ -147,6 +159,7 @@ void openWindow() {
     if (errorCode == 0 && (width > shadowMapSize || height > shadowMapSize)) {
         const TargetSize largest = largestDrawableSize();
         if (width > largest.width || height > largest.height) {
+            finishOpeningAudio();
             std::cerr << "Window size " << width << " x " << height
                       << " is larger than the graphics driver can draw (at most " << largest.width << " x "
                       << largest.height << ")\n";
@@ -164,6 +177,7 @@ void openWindow() {
     window = width > 0 && height > 0 ? glfwCreateWindow(width, height, "Hollowbrake", monitor, nullptr) : nullptr;
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     if (!window) {
+        finishOpeningAudio();
         std::cerr << "Failed to open GLFW window. If you have an Intel GPU, they are not 3.3 compatible.\n";
         printHeldGlfwErrors();
         glfwTerminate();
@@ -174,6 +188,7 @@ void openWindow() {
     // GLEW cannot load anything without a current context, so it is not asked to.
     glewExperimental = GL_TRUE;
     if (!window || glewInit() != GLEW_OK) {
+        finishOpeningAudio();
         std::cerr << "Failed to initialize GLEW\n";
         errorCode = 1;
     }
@@ -223,19 +238,6 @@ void setUpRenderScale() {
     if (!setting.governed)
         renderScaleGovernor.pin(setting.pinnedScale);
     cameraManager.setRenderScale(renderScaleGovernor.scale());
-}
-
-// Draws one frame, unseen, at the lowest render scale. A driver compiles each
-// program's variants on their first draws; done here, that happens while the
-// game loads, and the race's first frame takes as long as any other (on a
-// software renderer it would otherwise take most of a second, and hold the
-// render scale at full size that long).
-void warmUpDrawing() {
-    const float scale = cameraManager.getRenderScale();
-    cameraManager.setRenderScale(renderScaleGovernor.lowest());
-    drawFrame();
-    glFinish();
-    cameraManager.setRenderScale(scale);
 }
 
 void removeDebugDrawer() {
@@ -331,10 +333,20 @@ void startUp(int argc, const char* const* argv) {
     // Reading files needs no window: it begins first, and ends (with what
     // nobody took dropped) when the course is built or start-up ends early.
     std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
-    openAudio();
-    launchSettings = parseLaunchSettings(argc, argv);
+    // The music opens beside the window; its line, if any, still comes first.
+    audioOpening.emplace();
+    LaunchSettingsReport settingsReport;
+    launchSettings = parseLaunchSettings(argc, argv, settingsReport);
+    if (!settingsReport.line.empty()) {
+        finishOpeningAudio();
+        printLaunchSettingsReport(settingsReport);
+    }
+    // Each sheep's wool is built beside the window and the course, too.
+    std::optional<WoolAhead> woolAhead(std::in_place, launchSettings.playerCount);
 
     openWindow();
+    finishOpeningAudio();
+    traceStartup("window and music opened");
     stopHoldingGlfwErrors();
     // Without a window there is no context: nothing below can work. A quit
     // asked for meanwhile needs nothing below either: run ends at once.
@@ -346,6 +358,7 @@ void startUp(int argc, const char* const* argv) {
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
     initRendering();
+    traceStartup("shadow map made");
     if (unrecoverableFailureReported())
         return;
 
@@ -354,12 +367,13 @@ void startUp(int argc, const char* const* argv) {
     cameraManager.initViews();
     followFramebufferSize();
     setUpRenderScale();
+    traceStartup("views made");
 
     if (gameManager && !quitRequested() && !unrecoverableFailureReported())
         gameManager->init();
     loadAhead.reset();
-    if (!quitRequested() && !unrecoverableFailureReported())
-        warmUpDrawing();
+    woolAhead.reset();
+    traceStartup("course built");
 }
 
 } // namespace
@@ -370,6 +384,8 @@ int init(int argc, const char* const* argv) {
     printLifecycle("Brisvane init start");
     clearFailedLoadingStep();
     runEndingCleanly("Could not start the game", "starting the game", [&] { startUp(argc, argv); });
+    // Finished by now, unless start-up broke off before the window opened.
+    audioOpening.reset();
     printLifecycle("Brisvane init end");
     return errorCode;
 }

@@ -34,8 +34,9 @@ void HBGameManager::init() {
     results.reset(playerCount);
     racerPositions.reserve(static_cast<size_t>(playerCount));
 
+    // Shown only once a player finishes: uploaded then.
     for (const char* image : placeImages)
-        placeTextures.push_back(acquireTexture(image));
+        placeTextures.push_back(acquireTexture(image, TextureUpload::atFirstBind));
     placeOverlay = std::make_unique<FullViewQuadDrawer>();
     display = std::make_unique<RaceDisplay>();
     if (playerCount == 3)

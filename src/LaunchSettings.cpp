@@ -40,8 +40,9 @@ int toInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
-LaunchSettings parseLaunchSettings(int argc, const char* const* argv) {
+LaunchSettings parseLaunchSettings(int argc, const char* const* argv, LaunchSettingsReport& report) {
     LaunchSettings settings;
+    report = {};
     try {
         if (argc >= 3) {
             settings.width = toInt(argv[1]);
@@ -56,11 +57,24 @@ LaunchSettings parseLaunchSettings(int argc, const char* const* argv) {
             settings.playerCount = (players >= 1 && players <= 4) ? players : 1;
         }
     } catch (const std::invalid_argument& error) {
-        std::cout << "Invalid argument: " << error.what() << std::endl;
+        report = {std::string("Invalid argument: ") + error.what(), false};
     } catch (const std::out_of_range& error) {
-        std::cerr << "Out of Range error: " << error.what() << std::endl;
+        report = {std::string("Out of Range error: ") + error.what(), true};
     }
     return settings;
+}
+
+LaunchSettings parseLaunchSettings(int argc, const char* const* argv) {
+    LaunchSettingsReport report;
+    const LaunchSettings settings = parseLaunchSettings(argc, argv, report);
+    printLaunchSettingsReport(report);
+    return settings;
+}
+
+void printLaunchSettingsReport(const LaunchSettingsReport& report) {
+    if (report.line.empty())
+        return;
+    (report.onStandardError ? std::cerr : std::cout) << report.line << std::endl;
 }
 
 } // namespace Brisvane

@@ -25,6 +25,18 @@ LaunchSettings* getLaunchSettings();
 // their defaults.
 LaunchSettings parseLaunchSettings(int argc, const char* const* argv);
 
+// What parseLaunchSettings would report, for printing later: the line
+// (without its end) and whether it goes to stderr; an empty line when the
+// arguments converted.
+struct LaunchSettingsReport {
+    std::string line;
+    bool onStandardError = false;
+};
+// parseLaunchSettings without printing: its report goes to `report`.
+LaunchSettings parseLaunchSettings(int argc, const char* const* argv, LaunchSettingsReport& report);
+// Prints the report as parseLaunchSettings does (nothing for an empty one).
+void printLaunchSettingsReport(const LaunchSettingsReport& report);
+
 // Converts a leading decimal integer the way std::stoi does: leading white space
 // and a sign are accepted, parsing stops at the first non-digit. Throws
 // std::invalid_argument("invalid stoi argument") when no digit is found and

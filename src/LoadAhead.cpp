@@ -105,7 +105,7 @@ bool readInto(const std::string& path, Entry& entry) {
             image.mipLevels = bmpMipChain(image.width, image.height, image.pixels);
     } else {
         MeshAhead& mesh = entry.mesh;
-        read = parseObjMesh(path, mesh.positions, mesh.uvs, mesh.normals) == ObjRead::Read;
+        read = parseObjMesh(path, mesh.positions, mesh.uvs, mesh.normals, &mesh.groups) == ObjRead::Read;
     }
     entry.stamp = before;
     return read && before.present && stampOf(path) == before;
@@ -228,6 +228,17 @@ bool takeAhead(const std::string& path, Kind kind, Ahead Entry::*member, Ahead& 
 
 bool takeImageAhead(const std::string& path, ImageAhead& image) {
     return takeAhead(path, Kind::Image, &Entry::image, image);
+}
+
+bool readBmpImageAhead(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height) {
+    ImageAhead image;
+    if (!takeImageAhead(path, image))
+        return readBmpImage(path, pixels, width, height);
+    printReadingImage(path);
+    pixels = std::move(image.pixels);
+    width = image.width;
+    height = image.height;
+    return true;
 }
 
 bool takeMeshAhead(const std::string& path, MeshAhead& mesh) { return takeAhead(path, Kind::Mesh, &Entry::mesh, mesh); }

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "MipChain.h"
+#include "ObjReader.h"
 
 namespace Brisvane {
 
@@ -41,11 +42,12 @@ struct ImageAhead {
     std::vector<MipLevel> mipLevels;
 };
 
-// An OBJ mesh as readObjMesh gives it.
+// An OBJ mesh as readObjMesh gives it, with its groups as readObjGroups does.
 struct MeshAhead {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec3> normals;
+    std::vector<ObjGroupRange> groups;
 };
 
 // Moves what was read ahead for `path` into `image` (or `mesh`) and returns
@@ -55,6 +57,9 @@ struct MeshAhead {
 // reads it at once itself. Each file can be taken once; false otherwise, and
 // when nothing is being read ahead.
 bool takeImageAhead(const std::string& path, ImageAhead& image);
+// readBmpImage, with its line and its result, taking what was read ahead for
+// the file when there is such (for images uploaded without a mip chain).
+bool readBmpImageAhead(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height);
 bool takeMeshAhead(const std::string& path, MeshAhead& mesh);
 
 } // namespace Brisvane

@@ -6,6 +6,7 @@
 
 #include "BinaryFile.h"
 #include "ConsolePause.h"
+#include "LoadAhead.h"
 #include "LoadingStep.h"
 
 namespace Brisvane {
@@ -147,15 +148,27 @@ bool readObjMesh(const std::string& path, std::vector<glm::vec3>& positions,
 }
 
 ObjRead parseObjMesh(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
-                     std::vector<glm::vec3>& normals) {
+                     std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>* groups) {
     const FileHandle file = openFile(path);
     if (!file)
         return ObjRead::CannotOpen;
-    return parseObj(file.get(), positions, uvs, normals, nullptr) ? ObjRead::Read : ObjRead::NotInSubset;
+    if (parseObj(file.get(), positions, uvs, normals, groups))
+        return ObjRead::Read;
+    if (groups)
+        groups->clear();
+    return ObjRead::NotInSubset;
 }
 
 bool readObjGroups(const std::string& path, std::vector<glm::vec3>& positions, std::vector<glm::vec2>& uvs,
                    std::vector<glm::vec3>& normals, std::vector<ObjGroupRange>& groups) {
+    MeshAhead ahead;
+    if (takeMeshAhead(path, ahead)) {
+        positions = std::move(ahead.positions);
+        uvs = std::move(ahead.uvs);
+        normals = std::move(ahead.normals);
+        groups = std::move(ahead.groups);
+        return true;
+    }
     const FileHandle file = openFile(path);
     if (!file)
         return false;

@@ -49,8 +49,8 @@ std::shared_ptr<ModelData> acquireModel(const std::string& path) {
     });
 }
 
-std::shared_ptr<Texture> acquireTexture(const std::string& path) {
-    return acquire(textureCache, path, [&] { return std::make_shared<Texture>(path); });
+std::shared_ptr<Texture> acquireTexture(const std::string& path, TextureUpload upload) {
+    return acquire(textureCache, path, [&] { return std::make_shared<Texture>(path, upload); });
 }
 
 void clearResourceCaches() {

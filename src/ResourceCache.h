@@ -25,8 +25,9 @@ std::shared_ptr<Shader> acquireShader(const std::string& vertexPath, const std::
                                       const std::string& geometryPath, const std::vector<std::string>& switches = {});
 // The mesh of an OBJ file; an empty mesh if it cannot be read.
 std::shared_ptr<ModelData> acquireModel(const std::string& path);
-// The texture of an image file, loaded with the default filters.
-std::shared_ptr<Texture> acquireTexture(const std::string& path);
+// The texture of an image file, loaded with the default filters; uploaded as
+// the first request for the file says.
+std::shared_ptr<Texture> acquireTexture(const std::string& path, TextureUpload upload = TextureUpload::atLoad);
 
 // Drops the caches' handles. Called at shut-down while the GL context still
 // exists, so that resources nobody else holds delete their GL objects in time.

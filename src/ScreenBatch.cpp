@@ -8,6 +8,7 @@
 
 #include "BmpImage.h"
 #include "GlyphAtlasLayout.h"
+#include "LoadAhead.h"
 #include "ResourceCache.h"
 #include "Shader.h"
 
@@ -52,7 +53,7 @@ ScreenRect onScreen(const ViewportRect& rect, int windowHeight) {
 
 ScreenTexture::ScreenTexture(const std::string& path, unsigned int filter, Kind kind) {
     std::vector<unsigned char> pixels;
-    if (!readBmpImage(path, pixels, width, height) || pixels.size() < bmpRowBytes(width) * static_cast<size_t>(height)) {
+    if (!readBmpImageAhead(path, pixels, width, height) || pixels.size() < bmpRowBytes(width) * static_cast<size_t>(height)) {
         pixels.clear();
         width = height = 0;
     }

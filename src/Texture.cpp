@@ -43,7 +43,11 @@ void uploadBmpImage(unsigned int target, int width, int height, const std::vecto
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 }
 
-Texture::Texture(const std::string& path) { loadFromFile(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, path); }
+Texture::Texture(const std::string& path, TextureUpload whenUploaded) : upload(whenUploaded) {
+    loadFromFile(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, path);
+    // Reloading (with other filters) uploads at once.
+    upload = TextureUpload::atLoad;
+}
 
 Texture::~Texture() {
     if (id != 0)
@@ -54,11 +58,18 @@ void Texture::reload(unsigned int minFilter, unsigned int magFilter) {
     if (id != 0)
         glDeleteTextures(1, &id);
     id = 0;
+    heldImage.reset();
     const std::string path = name; // the loader overwrites name with its argument
     loadFromFile(minFilter, magFilter, path);
 }
 
-void Texture::bind(int unit) { bindToUnit(GL_TEXTURE_2D, id, unit); }
+void Texture::bind(int unit) {
+    bindToUnit(GL_TEXTURE_2D, id, unit);
+    if (heldImage) {
+        uploadImage(*heldImage);
+        heldImage.reset();
+    }
+}
 
 void Texture::unbind(int) {}
 
@@ -89,6 +100,18 @@ unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int mi
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
+    if (upload == TextureUpload::atFirstBind)
+        heldImage = std::make_unique<ImageAhead>(std::move(image));
+    else
+        uploadImage(image);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    return texture;
+}
+
+void Texture::uploadImage(const ImageAhead& image) {
     uploadBmpImage(GL_TEXTURE_2D, image.width, image.height, image.pixels);
     // The mip chain is made here rather than by the driver: on a software
     // renderer its generation costs more than the upload, and the first one
@@ -97,11 +120,6 @@ unsigned int Texture::loadBitmapTexture(const std::string& path, unsigned int mi
         const MipLevel& below = image.mipLevels[level];
         uploadBmpImage(GL_TEXTURE_2D, below.width, below.height, below.pixels, static_cast<int>(level) + 1);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-    return texture;
 }
 
 unsigned int Texture::loadCompressedTexture(const std::string& path) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BmpImage.h"
 #include "ITexture.h"
+#include "LoadAhead.h"
 
 namespace Brisvane {
 
@@ -13,13 +15,20 @@ namespace Brisvane {
 // and uploaded as RGBA.
 extern bool driverSamplesS3tc;
 
+// When a loaded BMP image goes to the driver: at once, or when the texture is
+// first bound (for an image no early frame shows: its upload then costs
+// nothing at start-up). Its file is read, and its line printed, at load
+// either way.
+enum class TextureUpload { atLoad, atFirstBind };
+
 // A 2D texture loaded from a BMP or DDS file; shared through the texture cache.
 class Texture : public ITexture {
 public:
     // Loads `path` with trilinear minification and linear magnification.
-    explicit Texture(const std::string& path);
+    explicit Texture(const std::string& path, TextureUpload upload = TextureUpload::atLoad);
     ~Texture() override;
 
+    // Binds the texture, first uploading an image held for its first bind.
     void bind(int unit) override;
     void unbind(int unit) override;
 
@@ -38,6 +47,14 @@ public:
 
     unsigned int id = 0; // 0 = no texture
     std::string name;    // the path the texture was loaded from
+
+private:
+    // Uploads the image (and its mip chain) to the bound texture.
+    static void uploadImage(const ImageAhead& image);
+
+    TextureUpload upload = TextureUpload::atLoad;
+    // The image read for an upload at the first bind, until then.
+    std::unique_ptr<ImageAhead> heldImage;
 };
 
 // Uploads BMP pixels (padded bottom-up BGR rows, as readBmpImage gives them) to

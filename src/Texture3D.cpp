@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "LoadingStep.h"
+#include "WoolAhead.h"
 
 namespace Brisvane {
 
@@ -23,17 +24,38 @@ float centreDistance(int x, int y, int z) {
     return std::sqrt(b + dz * dz);
 }
 
-// Up to just under 0.2 of noise, so the fleece looks tufted.
-float densityNoise() { return static_cast<float>(std::rand() % 1000) * 0.001f * 0.2f; }
+// Up to just under 0.2 of noise, so the fleece looks tufted; `draw` gives
+// numbers as rand() does.
+template <typename Draw>
+float densityNoise(Draw& draw) {
+    return static_cast<float>(draw() % 1000) * 0.001f * 0.2f;
+}
 
 // A dense core of radius 0.3 and a shell fading out to 0.4; no random number
 // is drawn outside the shell.
-float furDensity(float d) {
+template <typename Draw>
+float furDensity(float d, Draw& draw) {
     if (d < 0.3f)
-        return densityNoise() + 0.6f;
+        return densityNoise(draw) + 0.6f;
     if (d < 0.4f)
-        return densityNoise() + (0.6f - (d - 0.3f) / 0.099999994f * 0.6f);
+        return densityNoise(draw) + (0.6f - (d - 0.3f) / 0.099999994f * 0.6f);
     return 0.0f;
+}
+
+template <typename Draw>
+std::vector<float> buildVolumeDrawing(int volumeKind, Draw draw) {
+    const FurColour colour = woolColour(volumeKind);
+    std::vector<float> volume(static_cast<std::size_t>(volumeSize) * volumeSize * volumeSize * 4);
+    std::size_t i = 0;
+    for (int x = 0; x < volumeSize; ++x)
+        for (int y = 0; y < volumeSize; ++y)
+            for (int z = 0; z < volumeSize; ++z) {
+                volume[i++] = colour.r;
+                volume[i++] = colour.g;
+                volume[i++] = colour.b;
+                volume[i++] = furDensity(centreDistance(x, y, z), draw);
+            }
+    return volume;
 }
 
 } // namespace
@@ -49,18 +71,11 @@ FurColour woolColour(int volumeKind) {
 }
 
 std::vector<float> buildVolume(int volumeKind) {
-    const FurColour colour = woolColour(volumeKind);
-    std::vector<float> volume(static_cast<std::size_t>(volumeSize) * volumeSize * volumeSize * 4);
-    std::size_t i = 0;
-    for (int x = 0; x < volumeSize; ++x)
-        for (int y = 0; y < volumeSize; ++y)
-            for (int z = 0; z < volumeSize; ++z) {
-                volume[i++] = colour.r;
-                volume[i++] = colour.g;
-                volume[i++] = colour.b;
-                volume[i++] = furDensity(centreDistance(x, y, z));
-            }
-    return volume;
+    return buildVolumeDrawing(volumeKind, [] { return std::rand(); });
+}
+
+std::vector<float> buildVolume(int volumeKind, RandSequence& noise) {
+    return buildVolumeDrawing(volumeKind, [&noise] { return noise.next(); });
 }
 
 unsigned char volumeComponentToByte(float component) {
@@ -90,7 +105,9 @@ std::vector<unsigned char> volumeToTexels(const std::vector<float>& volume) {
 Texture3D::Texture3D(int volumeKind) {
     static const std::string subject = "a sheep's wool volume";
     const LoadingStep step("building", subject);
-    const std::vector<unsigned char> texels = volumeToTexels(buildVolume(volumeKind));
+    std::vector<unsigned char> texels;
+    if (!takeWoolAhead(volumeKind, texels))
+        texels = volumeToTexels(buildVolume(volumeKind));
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_3D, id);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ITexture.h"
+#include "RandSequence.h"
 
 namespace Brisvane {
 
@@ -21,6 +22,9 @@ FurColour woolColour(int volumeKind);
 // ((x * volumeSize + y) * volumeSize + z) * 4. The colour depends on
 // `volumeKind` (a player index); the alpha noise draws from rand().
 std::vector<float> buildVolume(int volumeKind);
+// The same with the noise drawn from `noise` instead, which is left past the
+// numbers drawn: from a copy of rand()'s state, the very same volume.
+std::vector<float> buildVolume(int volumeKind, RandSequence& noise);
 
 // A volume component in 0..1 as a texture byte, truncated toward zero.
 unsigned char volumeComponentToByte(float component);
@@ -59,6 +63,8 @@ constexpr int fleeceLightStepsPerLayer = 2;
 // The volumeSize x volumeSize x volumeSize RGBA8 fur volume of one sheep.
 class Texture3D : public ITexture {
 public:
+    // Uploads buildVolume(volumeKind): the one built ahead (WoolAhead.h) when
+    // that was built from rand()'s state now, else one built here.
     explicit Texture3D(int volumeKind);
     ~Texture3D() override;
 

@@ -65,6 +65,7 @@
 #include "RenderPasses.h"
 #include "RenderScale.h"
 #include "Sheep.h"
+#include "StartupTrace.h"
 
 namespace {
 
@@ -430,6 +431,7 @@ int measureStartup(std::int64_t since, bench::WindowSize window) {
     Brisvane::HBGameManager game;
     startGame(game, 1, window);
     gameFrame();
+    Brisvane::traceStartup("first frame drawn");
     std::printf("@startup %.1f\n", bench::millisecondsSince(since));
     std::fflush(stdout);
     Brisvane::deinit();

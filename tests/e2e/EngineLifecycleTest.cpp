@@ -221,6 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
                            {"Failed to initialize GLFW",
                             "GLFW error 0x00010008: X11: The DISPLAY environment variable is missing", windowFailure,
                             "Failed to initialize GLEW"}},
+        // The music opens beside the window, but a device that fails to
+        // open is still reported first, as the first step that failed.
+        StartupFailureCase{"NoDisplayNorSoundDevice",
+                           {"DISPLAY", "WAYLAND_DISPLAY"},
+                           {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/nonexistent-folder/played.raw"}},
+                           {"Couldn't open audio: ", "Failed to initialize GLFW",
+                            "GLFW error 0x00010008: X11: The DISPLAY environment variable is missing", windowFailure,
+                            "Failed to initialize GLEW"}},
         // A driver that offers OpenGL 3.2 at most.
         StartupFailureCase{"OpenGl32Driver",
                            {},

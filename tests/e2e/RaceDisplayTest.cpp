@@ -153,6 +153,12 @@ TEST_P(RaceDisplay, EveryViewShowsItsPlayerPlaceAndARunningClock) {
     ASSERT_TRUE(game.waitForOutput("Brisvane run start", startSeconds)) << game.standardOutput();
     const std::string title = game.waitForStatusTitle(window, 60.0);
     ASSERT_EQ(title.rfind("Hollowbrake | FPS = ", 0), 0u) << "no frame simulated; title: " << title;
+    // The title is written before its frame is drawn: when loading takes less
+    // than 0.25 s the very first frame is simulated too, and may not be shown
+    // yet. A new title means the next frame has begun, after that one's swap.
+    for (const double end = monotonicSeconds() + 60.0;
+         game.windowTitle(window) == title && monotonicSeconds() < end;)
+        sleepSeconds(0.1);
 
     const std::string folder = std::string(HOLLOWBRAKE_BUILD_DIR) + "/screenshots";
     testsupport::makeDirectories(folder);

@@ -317,3 +317,40 @@ TEST_F(TextureTest, DustDecompressedForADriverWithoutS3tcSamplesAsTheCompressedO
         EXPECT_LE(largest, 3) << "level " << l;
     }
 }
+
+// An image held for the first bind: read and announced at load, but the
+// driver gets it only when the texture is first bound, then the same levels
+// and filters as an image uploaded at load.
+TEST_F(TextureTest, ImageHeldForTheFirstBindIsUploadedThenAsAtLoad) {
+    const std::string path = bmp("place.bmp", 12, 6);
+    auto atLoad = load(path);
+    const std::vector<Bytes> expected = readLevels();
+
+    testsupport::CapturedStream capture(testsupport::CapturedStream::out);
+    Texture held(path, TextureUpload::atFirstBind);
+    EXPECT_EQ(capture.text(), "Reading image " + path + "\n");
+    ASSERT_NE(held.id, 0u);
+    glBindTexture(GL_TEXTURE_2D, held.id);
+    EXPECT_EQ(level(0, GL_TEXTURE_WIDTH), 0) << "nothing uploaded before the first bind";
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    held.bind(0);
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(held.id));
+    EXPECT_EQ(readLevels(), expected);
+    // Later binds upload nothing again: the image was let go.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_BGR, GL_UNSIGNED_BYTE, std::vector<unsigned char>(4, 0).data());
+    held.bind(0);
+    EXPECT_EQ(level(0, GL_TEXTURE_WIDTH), 1);
+}
+
+// Reloading with other filters (the debug keys) uploads at once, also an
+// image that was still held.
+TEST_F(TextureTest, ReloadingAHeldImageUploadsItAtOnce) {
+    const std::string path = bmp("place.bmp", 8, 8);
+    Texture held(path, TextureUpload::atFirstBind);
+    held.reload(GL_NEAREST, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, held.id);
+    EXPECT_EQ(level(0, GL_TEXTURE_WIDTH), 8);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+}

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 #include <vector>
@@ -61,11 +62,25 @@ TEST_F(AudioCallback, UnsignedEightBitSilenceIsTheMidpoint) {
     EXPECT_EQ(request(3), (std::vector<Uint8>{200, 0x80, 0x80}));
 }
 
+// SDL's dummy device for the scope of a test, whatever the environment says.
+class DummyAudioDriver {
+public:
+    DummyAudioDriver() : previous(std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "") {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~DummyAudioDriver() {
+        if (!previous.empty())
+            setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    }
+
+private:
+    std::string previous;
+};
+
 TEST(OpenAudio, MissingFileLeavesNoMusicAndPrintsNothing) {
     // The tests run in the build folder; point the game at a folder without music.
     testing::internal::CaptureStderr();
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const DummyAudioDriver driver;
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir("/"), 0);
@@ -74,8 +89,33 @@ TEST(OpenAudio, MissingFileLeavesNoMusicAndPrintsNothing) {
     EXPECT_EQ(Brisvane::wavBuffer, nullptr);
     Brisvane::closeAudio();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    if (previous)
-        setenv("SDL_AUDIODRIVER", previous, 1);
+}
+
+// Opened on its own thread: when finished, the music is loaded and playing
+// as openAudio leaves it, and nothing was printed.
+TEST(AudioOpening, FinishedOpeningLeavesTheMusicPlaying) {
+    testing::internal::CaptureStderr();
+    const DummyAudioDriver driver;
+    {
+        Brisvane::AudioOpening opening;
+        opening.finish();
+        ASSERT_NE(Brisvane::wavBuffer, nullptr) << "the tests run in the build folder, which has the music";
+        EXPECT_EQ(Brisvane::audioRemaining + (Brisvane::audioPosition - Brisvane::wavBuffer),
+                  static_cast<int32_t>(Brisvane::wavLength));
+        EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+        opening.finish(); // a second finish does nothing
+    }
+    Brisvane::closeAudio();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(AudioOpening, AnOpeningNeverFinishedIsWaitedForSilently) {
+    testing::internal::CaptureStderr();
+    const DummyAudioDriver driver;
+    { const Brisvane::AudioOpening opening; }
+    EXPECT_NE(Brisvane::wavBuffer, nullptr);
+    Brisvane::closeAudio();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -80,6 +80,38 @@ TEST_P(ParseLaunchSettings, GivesSettingsAndMessages) {
     EXPECT_EQ(errText, c.standardError);
 }
 
+// Parsed now and reported later (while the music opens): the same settings,
+// nothing printed while parsing, and the same lines once the report is printed.
+TEST_P(ParseLaunchSettings, ReportsLaterWhatItWouldPrint) {
+    const ParseCase& c = GetParam();
+    std::vector<const char*> argv{"hollowbrake"};
+    for (const auto& argument : c.arguments)
+        argv.push_back(argument.c_str());
+
+    Brisvane::LaunchSettingsReport report;
+    LaunchSettings result;
+    {
+        testsupport::CapturedStream out(testsupport::CapturedStream::out);
+        testsupport::CapturedStream err(testsupport::CapturedStream::err);
+        result = parseLaunchSettings(static_cast<int>(argv.size()), argv.data(), report);
+        EXPECT_EQ(out.text(), "");
+        EXPECT_EQ(err.text(), "");
+    }
+    EXPECT_EQ(result.width, c.expected.width);
+    EXPECT_EQ(result.height, c.expected.height);
+    EXPECT_EQ(result.refreshRate, c.expected.refreshRate);
+    EXPECT_EQ(result.fullscreen, c.expected.fullscreen);
+    EXPECT_EQ(result.playerCount, c.expected.playerCount);
+
+    testsupport::CapturedStream out(testsupport::CapturedStream::out);
+    testsupport::CapturedStream err(testsupport::CapturedStream::err);
+    Brisvane::printLaunchSettingsReport(report);
+    const std::string errText = err.text();
+    const std::string outText = out.text();
+    EXPECT_EQ(outText, c.standardOutput);
+    EXPECT_EQ(errText, c.standardError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ParseLaunchSettings, ::testing::ValuesIn(parseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -78,6 +78,60 @@ TEST_F(LoadAheadTest, GivesEachImageAndMeshAsItsLoaderReadsIt) {
     EXPECT_EQ(taken.normals, normals);
 }
 
+// A levels file (groups of faces) read ahead: readObjGroups gives what it
+// reads itself, groups included, and takes the file, so that it is read once.
+TEST_F(LoadAheadTest, GroupsReadAheadAreWhatReadObjGroupsReads) {
+    const std::string grouped = std::string("g part0_level0_error0\n") + triangle + "g part0_level1_error0.5\n" +
+                                "f 3/3/1 2/2/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n";
+    const std::string path = testsupport::writeInto(folder, "stone.levels.obj", grouped);
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<ObjGroupRange> groups;
+    ASSERT_TRUE(readObjGroups(path, positions, uvs, normals, groups)) << "nothing read ahead yet";
+    ASSERT_EQ(groups.size(), 2u);
+
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    std::vector<glm::vec3> aheadPositions, aheadNormals;
+    std::vector<glm::vec2> aheadUvs;
+    std::vector<ObjGroupRange> aheadGroups;
+    ASSERT_TRUE(readObjGroups(path, aheadPositions, aheadUvs, aheadNormals, aheadGroups));
+    EXPECT_EQ(aheadPositions, positions);
+    EXPECT_EQ(aheadUvs, uvs);
+    EXPECT_EQ(aheadNormals, normals);
+    ASSERT_EQ(aheadGroups.size(), groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(aheadGroups[i].name, groups[i].name);
+        EXPECT_EQ(aheadGroups[i].firstCorner, groups[i].firstCorner);
+        EXPECT_EQ(aheadGroups[i].cornerCount, groups[i].cornerCount);
+    }
+    MeshAhead again;
+    EXPECT_FALSE(takeMeshAhead(path, again)) << "readObjGroups took the file";
+}
+
+// An image uploaded without mip chain (a sky face, the glyphs) read ahead:
+// the same pixels and the same line as readBmpImage, and the file is taken.
+TEST_F(LoadAheadTest, ImageReadAheadIsWhatReadBmpImageReads) {
+    const std::string path = testsupport::writeInto(folder, "posx.bmp", bmpFile(6, 4));
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    std::string printed;
+    {
+        testsupport::CapturedStream console(testsupport::CapturedStream::out);
+        ASSERT_TRUE(readBmpImageAhead(path, pixels, width, height));
+        printed = console.text();
+    }
+    EXPECT_EQ(printed, "Reading image " + path + "\n");
+    const ReadByLoader expected = readByLoader(path);
+    EXPECT_EQ(width, expected.width);
+    EXPECT_EQ(height, expected.height);
+    EXPECT_EQ(pixels, expected.pixels);
+    ImageAhead again;
+    EXPECT_FALSE(takeImageAhead(path, again)) << "readBmpImageAhead took the file";
+}
+
 TEST_F(LoadAheadTest, GivesNothingForFilesItCouldNotRead) {
     const std::string broken = testsupport::writeInto(folder, "broken.bmp", std::string("BM but nothing else"));
     const std::string rejected = testsupport::writeInto(folder, "quad.obj", std::string("v 0 0 0\nf 1 1 1\n"));
