@@ -145,17 +145,24 @@ void RenderScaleGovernor::recordFrame(double seconds) {
         sinceChange.erase(sinceChange.begin());
     sinceChange.push_back(seconds);
     learnFixedShare();
-    if (clock - lastChange < minimumSecondsBetweenChanges)
+    // Just raised, and too slow at once: the level it came from fitted a
+    // moment ago, so it goes back without waiting and no further, however
+    // long these frames were (a level may cost more than its pixels foretell:
+    // full scale takes none of the shortcuts of the levels below).
+    const bool justRaised = raisedAt >= 0.0 && clock - raisedAt < shortStaySeconds;
+    const bool backAtOnce = justRaised && level + 1 < levels.size() && tooSlow() &&
+                            sinceChange.size() <= framesBeforeRaising;
+    if (clock - lastChange < minimumSecondsBetweenChanges && !backAtOnce)
         return;
 
     if (tooSlow() && level + 1 < levels.size()) {
         // Go down at once to the highest level expected to fit, at least one step.
         const double latest = std::min(sinceChange[sinceChange.size() - 1], sinceChange[sinceChange.size() - 2]);
         size_t next = level + 1;
-        while (next + 1 < levels.size() && expectedSeconds(levels[next], latest) > target * lowerAim)
+        while (!backAtOnce && next + 1 < levels.size() && expectedSeconds(levels[next], latest) > target * lowerAim)
             ++next;
         // Left soon after raising to it: this level is just too heavy.
-        if (raisedAt >= 0.0 && clock - raisedAt < shortStaySeconds) {
+        if (justRaised) {
             raiseHeldUntil[level] = clock + holdSeconds[level];
             holdSeconds[level] *= 2.0;
         }

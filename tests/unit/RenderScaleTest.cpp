@@ -220,6 +220,36 @@ TEST(RenderScaleGovernor, DoesNotFlipFlopWhenTheNextLevelUpIsJustTooHeavy) {
     EXPECT_LE(changes(late), 4u) << "in the last minute";
 }
 
+TEST(RenderScaleGovernor, ATooHeavyFullScaleCostsATryNoMoreThanTwoFramesAndNoLevelsBelow) {
+    // Below full scale the game takes shortcuts that full scale does not:
+    // there the frame costs far more than the pixels foretell. Each try of
+    // full scale may cost two frames over the target, then the governor goes
+    // back to the level it came from, which fitted a moment before, and not
+    // lower, as the full-scale frames' time alone would suggest.
+    RenderScaleGovernor governor(renderScaleLevels(2));
+    const auto frame = [](float scale) { return scale < 1.0f ? 0.005 + 0.020 * scale * scale : 0.052; };
+    std::vector<float> scales;
+    std::vector<double> frames;
+    for (double clock = 0.0; clock < 70.0;) {
+        const double seconds = frame(governor.scale());
+        clock += seconds;
+        governor.recordFrame(seconds);
+        scales.push_back(governor.scale());
+        frames.push_back(seconds);
+    }
+    // Settled after ten seconds: from then on only the tries of full scale are over.
+    const auto settled = static_cast<std::ptrdiff_t>(std::find(scales.begin(), scales.end(), 0.84f) - scales.begin());
+    ASSERT_LT(settled, static_cast<std::ptrdiff_t>(scales.size()));
+    size_t tries = 0, over = 0;
+    for (size_t i = static_cast<size_t>(settled) + 1; i < scales.size(); ++i) {
+        tries += scales[i] == 1.0f && scales[i - 1] != 1.0f;
+        over += frames[i] > target;
+        EXPECT_GE(scales[i], 0.84f) << "frame " << i;
+    }
+    EXPECT_LE(tries, 4u);
+    EXPECT_LE(over, 2 * tries + 1) << "in " << tries << " tries";
+}
+
 // A machine, and the highest level of the four players' ladder whose frames
 // fit. The next level up is over the target in every case: one just under it
 // is not reached, the governor keeps some room for frames that vary.
