@@ -142,7 +142,14 @@ void renderPlayerViews(const SceneDrawing& scene) {
     // Below full scale the wool waits until every view holds its opaque
     // picture (DeferredWool); at full scale each view is drawn whole in turn.
     DeferredWool* heldWool = DeferredWool::deferredAt(cameraManager.getRenderScale()) ? &deferredWool : nullptr;
-    if (heldWool && scene.sharedViewWork) {
+    const auto isCovered = [&scene](int player) {
+        return frameRenderState.shortcuts.skipCoveredViews && scene.viewCovered && scene.viewCovered(player);
+    };
+    bool anyViewShown = false;
+    for (int player = 0; player < launchSettings.playerCount; ++player)
+        anyViewShown = anyViewShown || !isCovered(player);
+    // With every view showing its place image, no wool is seen to need light.
+    if (heldWool && scene.sharedViewWork && anyViewShown) {
         // All sheep's light volumes go to the driver together, a target per pass.
         const FleeceLight::FillBatch fills;
         scene.sharedViewWork();
@@ -152,7 +159,7 @@ void renderPlayerViews(const SceneDrawing& scene) {
             continue;
         PlayerView& view = cameraManager.viewOf(player);
         const RenderShortcuts& shortcuts = frameRenderState.shortcuts;
-        const bool covered = shortcuts.skipCoveredViews && scene.viewCovered && scene.viewCovered(player);
+        const bool covered = isCovered(player);
         // Lines leave their triangles' depth uncovered: no pre-pass in wire
         // frame, nor without the depth program to draw it.
         const bool depthPrepared = !covered && shortcuts.depthPrepass && !wireframeMode && depthProgram &&

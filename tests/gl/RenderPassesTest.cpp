@@ -422,4 +422,16 @@ TEST_F(RenderPassesFixture, BelowFullScaleTheWoolFollowsEveryViewsOpaqueWork) {
     ASSERT_EQ(inTurn.size(), 4u);
     EXPECT_EQ(inTurn[0], "opaque 0 fills 1");
     EXPECT_EQ(inTurn[2], "opaque 1 fills 2");
+
+    // Every view covered by its place image: no wool is seen, and none is lit.
+    SceneDrawing covered = gameObjectScene;
+    covered.viewCovered = [](int) { return true; };
+    sheep->translate(0.2f, 0.0f, 0.0f);
+    log.clear();
+    cameraManager.setRenderScale(0.5f);
+    renderPlayerViews(covered);
+    cameraManager.setRenderScale(1.0f);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(wool->lightFills(), 2u) << "no view shows the wool";
+    EXPECT_EQ(frameAt(0.5f).front(), "opaque 0 fills 3") << "lit once a view shows the wool again";
 }
