@@ -18,6 +18,7 @@
 #include "Audio.h"
 #include "BulletDebugDrawer.h"
 #include "CameraManager.h"
+#include "CourseLayout.h"
 #include "FatalError.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
@@ -29,6 +30,7 @@
 #include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
+#include "ShapeAhead.h"
 #include "StartupTrace.h"
 #include "Texture.h"
 #include "WoolAhead.h"
@@ -343,6 +345,8 @@ void startUp(int argc, const char* const* argv) {
     }
     // Each sheep's wool is built beside the window and the course, too.
     std::optional<WoolAhead> woolAhead(std::in_place, launchSettings.playerCount);
+    // And the collision shape of the largest triangle mesh, the ground's.
+    std::optional<ShapeAhead> shapeAhead(std::in_place, std::vector<std::string>{CourseLayout::groundModelPath});
 
     openWindow();
     finishOpeningAudio();
@@ -373,6 +377,7 @@ void startUp(int argc, const char* const* argv) {
         gameManager->init();
     loadAhead.reset();
     woolAhead.reset();
+    shapeAhead.reset();
     traceStartup("course built");
 }
 
