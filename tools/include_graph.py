@@ -27,7 +27,7 @@ LAYERS = [
       "GlyphAtlasLayout", "LaunchSettings", "ConsolePause",
       "QuitSignals", "BinaryFile", "PixelBounds", "LoadingStep", "GroundTexturing.h",
       "FatalError", "FrameProfiler", "FrameRenderState", "RenderScale", "MeshRuns", "MeshLevelFile.h", "LevelOfDetail", "Engine.h", "IGameManager.h", "PlayerInput",
-      "PadControls", "GamepadMappings", "Audio", "RandSequence", "StartupTrace"]),
+      "PadControls", "GamepadMappings", "Audio", "RandSequence", "StartupTrace", "HeapAhead"]),
     ("resources", "GL objects and the files they are made from",
      ["IResource.h", "VertexArray", "VertexBuffer", "ArrayBuffer", "ShaderLog", "Shader", "ObjReader", "ModelData",
       "MeshLevels", "BmpImage", "DdsImage", "DxtDecompression", "ITexture", "Texture", "CubemapTexture", "RenderTexture", "Texture3D",
