@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "HeapAhead.h"
+#include "TestSupport.h"
 
 using namespace Brisvane;
 
@@ -71,19 +71,10 @@ TEST(HeapAhead, LargeAllocationsAfterReleaseAreCutFromTheTouchedBlock) {
 TEST(HeapAhead, HoldsNothingUnderATightAddressSpaceLimitOrForNoBytes) {
     SKIP_UNDER_ADDRESS_SANITIZER();
     EXPECT_EQ(HeapAhead(0).heldBlock(), nullptr);
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    struct rlimit tight = before;
-    tight.rlim_cur = 3ULL << 30;
-    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < tight.rlim_cur)
-        tight.rlim_cur = before.rlim_max;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    {
-        HeapAhead ahead(16 * megabyte);
-        EXPECT_EQ(ahead.heldBlock(), nullptr);
-        ahead.release();
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    const testsupport::ScopedAddressSpaceLimit tight(3ULL << 30);
+    HeapAhead ahead(16 * megabyte);
+    EXPECT_EQ(ahead.heldBlock(), nullptr);
+    ahead.release();
 }
 
 } // namespace
