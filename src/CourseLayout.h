@@ -23,6 +23,9 @@ struct Rotation {
     Vec3 axis;
 };
 
+// The ground's model, which the course is laid out on.
+constexpr const char* groundModelPath = "resources/models/ground.obj";
+
 constexpr Rotation noRotation{0.0f, {0.0f, 0.0f, 0.0f}};
 constexpr Vec3 unitScale{1.0f, 1.0f, 1.0f};
 

@@ -18,10 +18,12 @@
 #include "Audio.h"
 #include "BulletDebugDrawer.h"
 #include "CameraManager.h"
+#include "CourseLayout.h"
 #include "FatalError.h"
 #include "FrameProfiler.h"
 #include "GameObject.h"
 #include "GamepadMappings.h"
+#include "HeapAhead.h"
 #include "IGameManager.h"
 #include "LaunchSettings.h"
 #include "LoadAhead.h"
@@ -29,6 +31,7 @@
 #include "QuitSignals.h"
 #include "RenderPasses.h"
 #include "ResourceCache.h"
+#include "ShapeAhead.h"
 #include "StartupTrace.h"
 #include "Texture.h"
 #include "WoolAhead.h"
@@ -328,8 +331,17 @@ void waitWhileIdle(double until) {
 // and the course is built.
 const std::vector<std::string> foldersReadAhead = {"resources/texures", "resources/models"};
 
+// About as much memory as start-up's large allocations take: the shadow map
+// and its kept copy (128 MB), the images, the wool volumes, the views and the
+// meshes. Less leaves some of them on fresh pages; more only costs the
+// workers longer (measured with the start-up trace: 160, 224 and 320 MB).
+constexpr std::size_t heapTouchedAhead = std::size_t(224) << 20;
+
 // The steps of init after the first line; returns early once one fails.
 void startUp(int argc, const char* const* argv) {
+    // The memory the shadow map, the images and the meshes are cut from is
+    // touched beside the window's opening (HeapAhead.h).
+    HeapAhead heapAhead(heapTouchedAhead);
     // Reading files needs no window: it begins first, and ends (with what
     // nobody took dropped) when the course is built or start-up ends early.
     std::optional<LoadAhead> loadAhead(std::in_place, foldersReadAhead);
@@ -343,6 +355,8 @@ void startUp(int argc, const char* const* argv) {
     }
     // Each sheep's wool is built beside the window and the course, too.
     std::optional<WoolAhead> woolAhead(std::in_place, launchSettings.playerCount);
+    // And the collision shape of the largest triangle mesh, the ground's.
+    std::optional<ShapeAhead> shapeAhead(std::in_place, std::vector<std::string>{CourseLayout::groundModelPath});
 
     openWindow();
     finishOpeningAudio();
@@ -357,6 +371,8 @@ void startUp(int argc, const char* const* argv) {
 
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GL_TRUE);
     glfwSetCursorPos(window, launchSettings.width / 2, launchSettings.height / 2);
+    heapAhead.release();
+    traceStartup("heap touched");
     initRendering();
     traceStartup("shadow map made");
     if (unrecoverableFailureReported())
@@ -373,6 +389,7 @@ void startUp(int argc, const char* const* argv) {
         gameManager->init();
     loadAhead.reset();
     woolAhead.reset();
+    shapeAhead.reset();
     traceStartup("course built");
 }
 

@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "Material.h"
 #include "ModelData.h"
+#include "ShapeAhead.h"
 #include "Transform.h"
 
 namespace Brisvane {
@@ -66,7 +67,15 @@ bool PhysicsGameObject::installMeshShape(const Material& material) {
     // knows nothing of Bullet.
     static const std::vector<glm::vec3> noPositions;
     const std::shared_ptr<ModelData> model = material.getModel();
-    std::unique_ptr<btTriangleMesh> mesh(createCollisionMesh(model ? model->vertexBuffer.data : noPositions));
+    const std::vector<glm::vec3>& positions = model ? model->vertexBuffer.data : noPositions;
+    // Built during start-up beside the window, from the same positions, when
+    // this is one of the meshes built ahead.
+    MeshShape ahead;
+    if (takeShapeAhead(positions, ahead)) {
+        installShape(ahead.shape.release(), ahead.mesh.release());
+        return true;
+    }
+    std::unique_ptr<btTriangleMesh> mesh(createCollisionMesh(positions));
     // A BVH over no triangles has no bounds; the body keeps its sphere instead.
     if (mesh->getNumTriangles() == 0)
         return false;

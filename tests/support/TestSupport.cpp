@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,23 @@ long peakResidentKilobytes() { return statusKilobytes("VmHWM"); }
 void resetPeakResident() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
+}
+
+ScopedAddressSpaceLimit::ScopedAddressSpaceLimit(unsigned long long bytes) {
+    struct rlimit before {};
+    EXPECT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    previousSoft = before.rlim_cur;
+    previousHard = before.rlim_max;
+    struct rlimit tight = before;
+    tight.rlim_cur = before.rlim_max != RLIM_INFINITY && before.rlim_max < bytes ? before.rlim_max : bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+}
+
+ScopedAddressSpaceLimit::~ScopedAddressSpaceLimit() {
+    struct rlimit before {};
+    before.rlim_cur = previousSoft;
+    before.rlim_max = previousHard;
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &before), 0);
 }
 
 } // namespace testsupport

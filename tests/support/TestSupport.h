@@ -54,6 +54,20 @@ private:
     std::string previous;
 };
 
+// Lowers the process's address-space limit (RLIMIT_AS) to `bytes`, or to
+// the hard limit when that is lower, for the object's lifetime; fails the
+// test when it cannot.
+class ScopedAddressSpaceLimit {
+public:
+    explicit ScopedAddressSpaceLimit(unsigned long long bytes);
+    ~ScopedAddressSpaceLimit();
+    ScopedAddressSpaceLimit(const ScopedAddressSpaceLimit&) = delete;
+    ScopedAddressSpaceLimit& operator=(const ScopedAddressSpaceLimit&) = delete;
+
+private:
+    unsigned long long previousSoft = 0, previousHard = 0;
+};
+
 // Captures what the code between the constructor and text() writes to the
 // process's standard output or standard error (at file-descriptor level, so
 // printf, iostreams and libraries are all caught).

@@ -2,7 +2,6 @@
 // read themselves, or nothing, never a stale or broken copy.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -164,20 +163,11 @@ TEST_F(LoadAheadTest, ReadsNothingAheadUnderATightAddressSpaceLimit) {
     // Under `ulimit -v` the workers' stacks and arenas would take the room the
     // driver needs: the loaders read every file themselves.
     const std::string path = testsupport::writeInto(folder, "ground.bmp", bmpFile(4, 4));
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    struct rlimit tight = before;
-    tight.rlim_cur = 3ULL << 30;
-    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < tight.rlim_cur)
-        tight.rlim_cur = before.rlim_max;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    {
-        const LoadAhead ahead({folder.path()});
-        ahead.waitUntilRead();
-        ImageAhead image;
-        EXPECT_FALSE(takeImageAhead(path, image));
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    const testsupport::ScopedAddressSpaceLimit tight(3ULL << 30);
+    const LoadAhead ahead({folder.path()});
+    ahead.waitUntilRead();
+    ImageAhead image;
+    EXPECT_FALSE(takeImageAhead(path, image));
 }
 
 TEST_F(LoadAheadTest, GivesNothingOnceItHasEnded) {
