@@ -73,6 +73,9 @@ HeapAhead::~HeapAhead() {
     if (policyChanged) {
         mallopt(M_MMAP_MAX, defaultMmapMax);
         mallopt(M_TRIM_THRESHOLD, defaultTrimThreshold);
+        // What start-up did not take (a driver that keeps its textures
+        // elsewhere takes none of it) goes back to the system.
+        malloc_trim(0);
     }
 }
 

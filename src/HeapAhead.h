@@ -25,8 +25,8 @@ public:
     // large allocations that follow. Once; later calls do nothing.
     void release();
     // Releases, then lets malloc return freed memory from the heap's top and
-    // map large blocks again as by default. What is left of the block stays
-    // free heap, for later allocations.
+    // map large blocks again as by default, and gives the free pages of the
+    // heap back to the system.
     ~HeapAhead();
     HeapAhead(const HeapAhead&) = delete;
     HeapAhead& operator=(const HeapAhead&) = delete;
