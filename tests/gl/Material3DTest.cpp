@@ -89,8 +89,12 @@ protected:
     }
 
     // A view of the sheep at the origin from `eye`, cleared to the views' green.
+    // The draws read view 0: a test that looks from several places moves it.
     void viewFrom(const glm::vec3& eye) {
-        addView(cameraAt(eye, {0, 0, 0}), projection());
+        if (cameraManager.views.empty())
+            addView(cameraAt(eye, {0, 0, 0}), projection());
+        else
+            cameraManager.views[0].viewMatrix = cameraAt(eye, {0, 0, 0});
         cameraManager.views[0].frameBuffer->clear(true, true, 0.2f, 0.6f, 0.2f, 0.0f);
     }
 
@@ -502,9 +506,9 @@ private:
 // view), and no fill again until the sheep moves or the light turns. At full
 // scale the light slices take turns with the eye slices.
 TEST_F(FurScene, BelowFullScaleTheViewsShareOneLightPerSheep) {
-    addView(cameraAt({-1.2f, 1.2f, 1.0f}, {0, 0, 0}), projection());
+    viewFrom({-1.2f, 1.2f, 1.0f});
+    addView(cameraAt({0.0f, 0.6f, 2.2f}, {0, 0, 0}), projection()); // view 1 looks from elsewhere
     ObservedFur fur(0);
-    viewFrom({0.0f, 0.6f, 2.2f}); // view 0; view 1 looks from elsewhere
     const auto drawBothViews = [&](const glm::mat4& M) {
         for (int player = 0; player < 2; ++player) {
             const PlayerView& view = cameraManager.views[static_cast<size_t>(player)];
